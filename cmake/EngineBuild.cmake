@@ -3,6 +3,9 @@
 function(engine_layer NAME)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/Private/*.cpp)
+    if(NOT sources)
+        return()
+    endif()
     add_library(${NAME} STATIC ${sources})
     target_include_directories(${NAME}
         PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/Public

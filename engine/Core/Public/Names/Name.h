@@ -16,6 +16,7 @@ public:
     constexpr FName() = default;
     FName(const char* Text);
     FName(std::string_view Text);
+    FName(const std::string& Text) : FName(std::string_view(Text)) {}
     FName(const FString& Text);
 
     bool IsNone() const { return Index == 0; }
@@ -35,5 +36,8 @@ inline constexpr FName NAME_None;
 
 template <> struct std::hash<FName>
 {
-    size_t operator()(const FName& Name) const noexcept { return std::hash<int32>()(Name.GetComparisonIndex()); }
+    size_t operator()(const FName& Name) const noexcept
+    {
+        return std::hash<int32>()(Name.GetComparisonIndex());
+    }
 };

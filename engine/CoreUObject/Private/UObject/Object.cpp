@@ -1,0 +1,435 @@
+#include "UObject/Object.h"
+
+#include "UObject/Class.h"
+#include "UObject/GarbageCollection.h"
+#include "UObject/ObjectArray.h"
+#include "UObject/Package.h"
+#include "UObject/UObjectGlobals.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+namespace
+{
+// Objects by outer, in the order of creation, for name lookup inside an outer.
+std::unordered_map<const UObject*, std::vector<UObject*>>& GetObjectsByOuter()
+{
+    static std::unordered_map<const UObject*, std::vector<UObject*>> Map;
+    return Map;
+}
+
+std::vector<FObjectInitializer*>& GetInitializerStack()
+{
+    static std::vector<FObjectInitializer*> Stack;
+    return Stack;
+}
+
+// Frees every remaining object when the process ends, so that nothing is left to the OS.
+struct FObjectArrayShutdown
+{
+    FUObjectArray* Array;
+    ~FObjectArrayShutdown();
+};
+
+[[noreturn]] void Fatal(const char* Message)
+{
+    std::fprintf(stderr, "fatal: %s\n", Message);
+    std::abort();
+}
+} // namespace
+
+// Constructs objects: allocates zeroed memory, keeps the initializer current while the class's
+// default constructor runs, and frees them again.
+struct FObjectConstruction
+{
+    static UObject* Construct(UClass* Class, UObject* Outer, FName Name, EObjectFlags Flags,
+                              UClass* ObjectClass, UClass::ClassConstructorType Constructor, size_t Size,
+                              size_t Alignment)
+    {
+        if (Alignment > MaxAlignment)
+        {
+            Fatal("an object class asks for more alignment than the engine gives");
+        }
+        void* Memory = ::operator new(Size, std::align_val_t(MaxAlignment));
+        std::memset(Memory, 0, Size);
+        FObjectInitializer Initializer(ObjectClass, Outer, Name, Flags);
+        GetInitializerStack().push_back(&Initializer);
+        Constructor(Memory);
+        GetInitializerStack().pop_back();
+        UObject* Object = Initializer.Obj;
+        if (!Object || static_cast<void*>(Object) != Memory)
+        {
+            Fatal("a class constructor did not construct its object at the start of the memory given");
+        }
+        (void)Class;
+        return Object;
+    }
+
+    // Every object's memory has this alignment, so that freeing never needs its class, which may
+    // be freed first at shutdown.
+    static constexpr size_t MaxAlignment = 64;
+
+    static void Destroy(UObject* Object)
+    {
+        Object->~UObject();
+        ::operator delete(static_cast<void*>(Object), std::align_val_t(MaxAlignment));
+    }
+
+    static void SetClass(UObject* Object, UClass* Class) { Object->ClassPrivate = Class; }
+};
+
+FUObjectArray& FUObjectArray::Get()
+{
+    static FUObjectArray* Instance = new FUObjectArray;
+    static FObjectArrayShutdown Shutdown{Instance};
+    return *Instance;
+}
+
+int32 FUObjectArray::AllocateIndex(UObject* Object)
+{
+    ++NumLive;
+    if (!FreeSlots.IsEmpty())
+    {
+        const int32 Index = FreeSlots.Last();
+        FreeSlots.RemoveAt(FreeSlots.Num() - 1);
+        Items[Index].Object = Object;
+        return Index;
+    }
+    return Items.Add(FItem{Object, 1});
+}
+
+void FUObjectArray::FreeIndex(int32 Index)
+{
+    --NumLive;
+    Items[Index].Object = nullptr;
+    ++Items[Index].SerialNumber;
+    FreeSlots.Add(Index);
+}
+
+FObjectArrayShutdown::~FObjectArrayShutdown()
+{
+    // Inner objects first, so that no destructor meets a freed outer.
+    for (int32 Index = Array->GetNumSlots() - 1; Index >= 0; --Index)
+    {
+        if (UObject* Object = Array->GetObjectAt(Index))
+        {
+            Object->MarkAsGarbage();
+        }
+    }
+    CollectGarbage();
+}
+
+const FObjectInitializer& FObjectInitializer::Get()
+{
+    if (GetInitializerStack().empty())
+    {
+        Fatal("an object was constructed outside the engine's object construction");
+    }
+    return *GetInitializerStack().back();
+}
+
+UObject::UObject() : UObject(FObjectInitializer::Get()) {}
+
+UObject::UObject(const FObjectInitializer& ObjectInitializer)
+    : NamePrivate(ObjectInitializer.GetName()), OuterPrivate(ObjectInitializer.GetOuter()),
+      ClassPrivate(ObjectInitializer.GetClass()), ObjectFlags(ObjectInitializer.GetFlags())
+{
+    ObjectInitializer.Obj = this;
+    InternalIndex = FUObjectArray::Get().AllocateIndex(this);
+    GetObjectsByOuter()[OuterPrivate].push_back(this);
+}
+
+UObject::~UObject()
+{
+    auto& ByOuter = GetObjectsByOuter();
+    if (auto Found = ByOuter.find(OuterPrivate); Found != ByOuter.end())
+    {
+        std::erase(Found->second, this);
+        if (Found->second.empty())
+        {
+            ByOuter.erase(Found);
+        }
+    }
+    ByOuter.erase(this);
+    FUObjectArray::Get().FreeIndex(InternalIndex);
+}
+
+FString UObject::GetPathName() const
+{
+    return OuterPrivate ? OuterPrivate->GetPathName() + FString(".") + GetName() : GetName();
+}
+
+bool UObject::IsA(const UClass* SomeBase) const
+{
+    return ClassPrivate && ClassPrivate->IsChildOf(SomeBase);
+}
+
+bool UObject::IsIn(const UObject* Outer) const
+{
+    for (const UObject* It = OuterPrivate; It; It = It->GetOuter())
+    {
+        if (It == Outer)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+UWorld* UObject::GetWorld() const
+{
+    return OuterPrivate && !HasAnyFlags(RF_ClassDefaultObject) ? OuterPrivate->GetWorld() : nullptr;
+}
+
+UClass* UObject::StaticClass()
+{
+    static UClass* Class = nullptr;
+    if (!Class)
+    {
+        GetPrivateStaticClassBody("/Script/CoreUObject", "Object", Class, nullptr, sizeof(UObject),
+                                  alignof(UObject), CLASS_Native | CLASS_Intrinsic, CASTCLASS_None, "Engine",
+                                  &UObject::StaticDefaultConstructor, nullptr, &UObject::StaticClass);
+    }
+    return Class;
+}
+
+IMPLEMENT_ENGINE_CLASS(UField, "/Script/CoreUObject", "Field", CLASS_Abstract, EClassCastFlags::UField,
+                       "Engine")
+IMPLEMENT_ENGINE_CLASS(UStruct, "/Script/CoreUObject", "Struct", CLASS_None,
+                       EClassCastFlags::UField | EClassCastFlags::UStruct, "Engine")
+IMPLEMENT_ENGINE_CLASS(UClass, "/Script/CoreUObject", "Class", CLASS_None,
+                       EClassCastFlags::UField | EClassCastFlags::UStruct | EClassCastFlags::UClass, "Engine")
+IMPLEMENT_ENGINE_CLASS(UPackage, "/Script/CoreUObject", "Package", CLASS_None, EClassCastFlags::UPackage,
+                       "Engine")
+
+bool UStruct::IsChildOf(const UStruct* SomeBase) const
+{
+    for (const UStruct* It = this; It; It = It->GetSuperStruct())
+    {
+        if (It == SomeBase)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace
+{
+// Class and package objects are made without a class and get it once the outermost class
+// creation has finished: the class of classes may itself be among those being built.
+std::vector<UObject*>& GetPendingClassFixups()
+{
+    static std::vector<UObject*> Pending;
+    return Pending;
+}
+int32 GStaticClassDepth = 0;
+
+UObject* ConstructBootstrapObject(UObject* Outer, FName Name, EObjectFlags Flags,
+                                  UClass::ClassConstructorType Constructor, size_t Size, size_t Alignment)
+{
+    UObject* Object =
+        FObjectConstruction::Construct(nullptr, Outer, Name, Flags, nullptr, Constructor, Size, Alignment);
+    GetPendingClassFixups().push_back(Object);
+    return Object;
+}
+
+void ResolvePendingClassFixups()
+{
+    while (!GetPendingClassFixups().empty())
+    {
+        UObject* Object = GetPendingClassFixups().back();
+        GetPendingClassFixups().pop_back();
+        UClass* ObjectClass = dynamic_cast<UClass*>(Object) ? UClass::StaticClass() : UPackage::StaticClass();
+        FObjectConstruction::SetClass(Object, ObjectClass);
+    }
+}
+} // namespace
+
+UPackage* FindPackage(const TCHAR* PackageName)
+{
+    return FindObject<UPackage>(nullptr, FName(PackageName));
+}
+
+UPackage* CreatePackage(const TCHAR* PackageName)
+{
+    const FName Name(PackageName);
+    if (UObject* Existing = StaticFindObjectFast(nullptr, Name))
+    {
+        return dynamic_cast<UPackage*>(Existing);
+    }
+    ++GStaticClassDepth;
+    UObject* Package =
+        ConstructBootstrapObject(nullptr, Name, RF_Public | RF_MarkAsNative,
+                                 &UPackage::StaticDefaultConstructor, sizeof(UPackage), alignof(UPackage));
+    if (--GStaticClassDepth == 0)
+    {
+        ResolvePendingClassFixups();
+    }
+    return static_cast<UPackage*>(Package);
+}
+
+void GetPrivateStaticClassBody(const TCHAR* PackageName, const TCHAR* Name, UClass*& ReturnClass,
+                               void (*RegisterNativeFunc)(), uint32 Size, uint32 Alignment, EClassFlags Flags,
+                               EClassCastFlags CastFlags, const TCHAR* ConfigName,
+                               UClass::ClassConstructorType Constructor, FStaticClassFunc SuperClassFn,
+                               FStaticClassFunc WithinClassFn)
+{
+    ++GStaticClassDepth;
+    UPackage* Package = CreatePackage(PackageName);
+    ReturnClass = static_cast<UClass*>(
+        ConstructBootstrapObject(Package, FName(Name), RF_Public | RF_Standalone | RF_MarkAsNative,
+                                 &UClass::StaticDefaultConstructor, sizeof(UClass), alignof(UClass)));
+    UClass* Class = ReturnClass;
+    Class->ClassConstructor = Constructor;
+    Class->ClassFlags = Flags;
+    Class->ClassCastFlags = CastFlags;
+    Class->ClassConfigName = FName(ConfigName);
+    Class->PropertiesSize = static_cast<int32>(Size);
+    Class->MinAlignment = static_cast<int32>(Alignment);
+    UClass* SuperClass = SuperClassFn ? SuperClassFn() : nullptr;
+    Class->SetSuperStruct(SuperClass != Class ? SuperClass : nullptr);
+    if (SuperClass && SuperClass != Class)
+    {
+        Class->ClassCastFlags |= SuperClass->ClassCastFlags;
+    }
+    Class->ClassWithin = WithinClassFn ? WithinClassFn() : nullptr;
+    if (--GStaticClassDepth == 0)
+    {
+        ResolvePendingClassFixups();
+    }
+    if (RegisterNativeFunc)
+    {
+        RegisterNativeFunc();
+    }
+}
+
+UObject* UClass::GetDefaultObject(bool bCreateIfNeeded)
+{
+    if (!ClassDefaultObject && bCreateIfNeeded && ClassConstructor)
+    {
+        const FName DefaultName(FString("Default__") + GetName());
+        ClassDefaultObject = FObjectConstruction::Construct(
+            this, GetOuter(), DefaultName, RF_Public | RF_ClassDefaultObject | RF_ArchetypeObject, this,
+            ClassConstructor, size_t(GetPropertiesSize()), size_t(GetMinAlignment()));
+    }
+    return ClassDefaultObject;
+}
+
+UObject* StaticConstructObject(UClass* Class, UObject* Outer, FName Name, EObjectFlags Flags)
+{
+    if (!Class || !Class->ClassConstructor || Class->HasAnyClassFlags(CLASS_Abstract))
+    {
+        return nullptr;
+    }
+    if (Name.IsNone())
+    {
+        Name = MakeUniqueObjectName(Outer, Class, NAME_None);
+    }
+    return FObjectConstruction::Construct(Class, Outer, Name, Flags & ~RF_Garbage, Class,
+                                          Class->ClassConstructor, size_t(Class->GetPropertiesSize()),
+                                          size_t(Class->GetMinAlignment()));
+}
+
+UObject* StaticFindObjectFast(const UObject* Outer, FName Name)
+{
+    const auto& ByOuter = GetObjectsByOuter();
+    if (const auto Found = ByOuter.find(Outer); Found != ByOuter.end())
+    {
+        for (UObject* Object : Found->second)
+        {
+            if (Object->GetFName() == Name)
+            {
+                return Object;
+            }
+        }
+    }
+    return nullptr;
+}
+
+TArray<UObject*> GetObjectsWithOuter(const UObject* Outer)
+{
+    TArray<UObject*> Result;
+    const auto& ByOuter = GetObjectsByOuter();
+    if (const auto Found = ByOuter.find(Outer); Found != ByOuter.end())
+    {
+        for (UObject* Object : Found->second)
+        {
+            Result.Add(Object);
+        }
+    }
+    return Result;
+}
+
+FName MakeUniqueObjectName(UObject* Outer, const UClass* Class, FName BaseName)
+{
+    const std::string Base = BaseName.IsNone()
+                                 ? (Class ? Class->GetFName().GetPlainString() : std::string("Object"))
+                                 : BaseName.GetPlainString();
+    for (uint64 Number = 0;; ++Number)
+    {
+        const FName Candidate(Base + "_" + std::to_string(Number));
+        if (!StaticFindObjectFast(Outer, Candidate))
+        {
+            return Candidate;
+        }
+    }
+}
+
+int32 CollectGarbage()
+{
+    FUObjectArray& Array = FUObjectArray::Get();
+    int32 NumFreed = 0;
+    for (;;)
+    {
+        std::vector<std::pair<int32, UObject*>> Doomed; // (outer depth, object)
+        for (int32 Index = 0; Index < Array.GetNumSlots(); ++Index)
+        {
+            UObject* Object = Array.GetObjectAt(Index);
+            if (!Object)
+            {
+                continue;
+            }
+            bool bDoomed = Object->IsGarbage();
+            int32 Depth = 0;
+            for (const UObject* Outer = Object->GetOuter(); Outer; Outer = Outer->GetOuter())
+            {
+                bDoomed = bDoomed || Outer->IsGarbage();
+                ++Depth;
+            }
+            if (bDoomed)
+            {
+                Doomed.emplace_back(Depth, Object);
+            }
+        }
+        if (Doomed.empty())
+        {
+            return NumFreed;
+        }
+        for (const auto& [Depth, Object] : Doomed)
+        {
+            Object->MarkAsGarbage();
+        }
+        for (const auto& [Depth, Object] : Doomed)
+        {
+            Object->BeginDestroy();
+        }
+        std::stable_sort(Doomed.begin(), Doomed.end(),
+                         [](const auto& A, const auto& B) { return A.first > B.first; });
+        for (const auto& [Depth, Object] : Doomed)
+        {
+            FObjectConstruction::Destroy(Object);
+        }
+        NumFreed += static_cast<int32>(Doomed.size());
+    }
+}
+
+void UObject::ProcessEvent(UFunction* Function, void* Parms)
+{
+    (void)Function;
+    (void)Parms;
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "CoreTypes.h"
+
+// Frees every object flagged as garbage, and every object inside one. All objects of the batch
+// are flagged and see BeginDestroy before the first destructor runs; deeper objects are freed
+// before their outers. Returns how many objects were freed.
+int32 CollectGarbage();

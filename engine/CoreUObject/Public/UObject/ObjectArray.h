@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Containers/Array.h"
+#include "CoreTypes.h"
+
+class UObject;
+
+// The table of live objects. Each object has a slot; a slot's serial number grows every time
+// its object is freed, so that an index plus a serial number names one object for good and a
+// stale pair reads as no object, never as a freed or a reused one.
+class FUObjectArray
+{
+public:
+    struct FItem
+    {
+        UObject* Object = nullptr;
+        int32 SerialNumber = 0;
+    };
+
+    static FUObjectArray& Get();
+
+    int32 AllocateIndex(UObject* Object);
+    void FreeIndex(int32 Index);
+
+    // The object in that slot when its serial number still matches, else null.
+    UObject* Resolve(int32 Index, int32 SerialNumber) const
+    {
+        if (Index < 0 || Index >= Items.Num())
+        {
+            return nullptr;
+        }
+        const FItem& Item = Items[Index];
+        return Item.SerialNumber == SerialNumber ? Item.Object : nullptr;
+    }
+    int32 GetSerialNumber(int32 Index) const { return Items[Index].SerialNumber; }
+
+    int32 GetNumSlots() const { return Items.Num(); }
+    int32 GetNumLiveObjects() const { return NumLive; }
+    UObject* GetObjectAt(int32 Index) const { return Items[Index].Object; }
+
+private:
+    TArray<FItem> Items;
+    TArray<int32> FreeSlots;
+    int32 NumLive = 0;
+};
