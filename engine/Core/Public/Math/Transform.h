@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Math/MathUtility.h"
+#include "Math/Matrix.h"
+#include "Math/Quat.h"
+#include "Math/Rotator.h"
+#include "Math/Vector.h"
+
+#include <type_traits>
+
+// Scale, then rotate, then translate: a point P maps to Rotation.RotateVector(Scale3D * P) + Translation.
+// The rotation is used exactly as stored; nothing here normalises it, except the product of two
+// transforms when a scale is negative.
+struct FTransform
+{
+    FQuat Rotation;
+    FVector Translation;
+    FVector Scale3D;
+
+    // The identity: rotation (0, 0, 0, 1), translation 0, scale 1.
+    constexpr FTransform()
+        : Rotation(FQuat::Identity), Translation(FVector::ZeroVector), Scale3D(FVector::OneVector)
+    {
+    }
+    constexpr FTransform(const FQuat& InRotation, const FVector& InTranslation,
+                         const FVector& InScale3D = FVector::OneVector)
+        : Rotation(InRotation), Translation(InTranslation), Scale3D(InScale3D)
+    {
+    }
+    explicit FTransform(const FRotator& InRotation);
+
+    static const FTransform Identity;
+
+    const FQuat& GetRotation() const { return Rotation; }
+    const FVector& GetTranslation() const { return Translation; }
+    const FVector& GetScale3D() const { return Scale3D; }
+    FVector GetLocation() const { return Translation; }
+    void SetRotation(const FQuat& InRotation) { Rotation = InRotation; }
+    void SetTranslation(const FVector& InTranslation) { Translation = InTranslation; }
+    void SetScale3D(const FVector& InScale3D) { Scale3D = InScale3D; }
+
+    // C * A: C (this) applied first, then A.
+    // With no negative scale component in either: rotation A.R * C.R, scale C.S * A.S
+    // (componentwise), translation A.R.RotateVector(A.S * C.T) + A.T.
+    // Otherwise the two are multiplied as scaled rotation matrices: the scale is C.S * A.S, the
+    // rotation that of the product with its axes unit-scaled, each axis turned by the sign of
+    // its scale component, normalised; the translation the product's origin. A composition that
+    // scales along axes a rotation has mixed cannot be held exactly in one transform.
+    FTransform operator*(const FTransform& A) const;
+
+    FVector TransformPosition(const FVector& V) const
+    {
+        return Rotation.RotateVector(Scale3D * V) + Translation;
+    }
+    FVector TransformVector(const FVector& V) const { return Rotation.RotateVector(Scale3D * V); }
+    // Rotation.Conjugate().RotateVector(V - Translation) * the safe reciprocal of Scale3D: undoes
+    // TransformPosition for a unit rotation; a scale component at or below SMALL_NUMBER gives 0.
+    FVector InverseTransformPosition(const FVector& V) const;
+    // Rotation * Q and Rotation.Conjugate() * Q; neither is normalised.
+    FQuat TransformRotation(const FQuat& Q) const { return Rotation * Q; }
+    FQuat InverseTransformRotation(const FQuat& Q) const { return Rotation.Conjugate() * Q; }
+
+    FRotator Rotator() const { return Rotation.Rotator(); }
+
+    // Rows: the rotation's axes times the scale components; origin: the translation.
+    FMatrix ToMatrixWithScale() const;
+
+    // Per component 0 where |S| <= Tolerance (compared in double precision), else 1 / S.
+    static FVector GetSafeScaleReciprocal(const FVector& Scale, double Tolerance = SMALL_NUMBER);
+
+    bool Equals(const FTransform& Other, double Tolerance = KINDA_SMALL_NUMBER) const
+    {
+        return Rotation.Equals(Other.Rotation, Tolerance) &&
+               Translation.Equals(Other.Translation, Tolerance) && Scale3D.Equals(Other.Scale3D, Tolerance);
+    }
+    constexpr bool operator==(const FTransform& Other) const
+    {
+        return Rotation == Other.Rotation && Translation == Other.Translation && Scale3D == Other.Scale3D;
+    }
+    constexpr bool operator!=(const FTransform& Other) const { return !(*this == Other); }
+};
+
+inline constexpr FTransform FTransform::Identity;
+
+static_assert(std::is_trivially_copyable_v<FTransform>);
