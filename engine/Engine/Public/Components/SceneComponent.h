@@ -1,0 +1,91 @@
+#pragma once
+
+#include "Components/ActorComponent.h"
+#include "Math/Rotator.h"
+#include "Math/Transform.h"
+#include "Math/Vector.h"
+
+// A component with a transform relative to its attach parent (relative location, rotation in
+// degrees, scale). Its world transform is the relative one followed by the parent's socket
+// transform, up the attach-parent chain; without a parent the relative transform is the world one.
+class USceneComponent : public UActorComponent
+{
+    DECLARE_ENGINE_CLASS(USceneComponent, UActorComponent)
+
+public:
+    USceneComponent(const FObjectInitializer& ObjectInitializer = FObjectInitializer::Get());
+
+    FVector GetRelativeLocation() const { return RelativeLocation; }
+    FRotator GetRelativeRotation() const { return RelativeRotation; }
+    FVector GetRelativeScale3D() const { return RelativeScale3D; }
+    FTransform GetRelativeTransform() const;
+    void SetRelativeLocation(FVector NewLocation) { RelativeLocation = NewLocation; }
+    // Leaves the rotation as it is when every axis of NewRotation is within 1e-4 degrees of the
+    // current one (difference reduced to (-180, 180]); otherwise stores NewRotation exactly, not
+    // normalised. Nothing sweeps or simulates here: OutSweepHitResult, when given, is reset.
+    void SetRelativeRotation(const FRotator& NewRotation, bool bSweep = false,
+                             FHitResult* OutSweepHitResult = nullptr,
+                             ETeleportType Teleport = ETeleportType::None);
+    void SetRelativeScale3D(FVector NewScale3D) { RelativeScale3D = NewScale3D; }
+
+    // Attaches to Parent keeping the relative transform; meant for constructors. A null Parent
+    // detaches.
+    void SetupAttachment(USceneComponent* Parent, FName SocketName = NAME_None);
+    // Attaches to Parent at SocketName, treating each part of the relative transform by its rule
+    // (SnapToTarget: that part becomes the identity at the socket). False, and nothing changed,
+    // for a null or flagged parent, for this component itself and for one of its descendants.
+    bool AttachToComponent(USceneComponent* Parent, const FAttachmentTransformRules& Rules,
+                           FName SocketName = NAME_None);
+    // Leaves the attach parent, keeping the world transform when bKeepWorldTransform (else the
+    // relative transform stays as it is).
+    void DetachFromComponent(bool bKeepWorldTransform = true);
+
+    USceneComponent* GetAttachParent() const { return AttachParent.Get(); }
+    FName GetAttachSocketName() const { return AttachSocketName; }
+    // The attached children in the order of attachment; freed or flagged ones are dropped first.
+    const TArray<TObjectPtr<USceneComponent>>& GetAttachChildren() const;
+    // True when Ancestor is this component's parent, its parent's parent, and so on.
+    bool IsAttachedTo(const USceneComponent* Ancestor) const;
+
+    FTransform GetComponentTransform() const;
+    FVector GetComponentLocation() const { return GetComponentTransform().GetTranslation(); }
+    // Without a parent: the relative rotation exactly, with no trip through a quaternion.
+    FRotator GetComponentRotation() const;
+    // GetComponentRotation().Vector(): (1, 0, 0) turned into world space.
+    FVector GetForwardVector() const { return GetComponentRotation().Vector(); }
+
+    bool IsSimulatingPhysics() const { return bSimulatePhysics; }
+    void SetSimulatePhysics(bool bSimulate) { bSimulatePhysics = bSimulate; }
+    // Nothing integrates it: the velocity is what was last set.
+    FVector GetPhysicsLinearVelocity() const { return PhysicsLinearVelocity; }
+    void SetPhysicsLinearVelocity(FVector NewVelocity) { PhysicsLinearVelocity = NewVelocity; }
+    // The physics velocity while simulating, else ComponentVelocity.
+    FVector GetComponentVelocity() const;
+
+    // The velocity of a component that is moved rather than simulated.
+    FVector ComponentVelocity;
+
+    // Sockets: the base has none; its socket transform is the component transform.
+    virtual bool DoesSocketExist(FName SocketName) const;
+    // World transform of the socket; the component transform for no such socket.
+    virtual FTransform GetSocketTransform(FName SocketName) const;
+
+    void BeginDestroy() override;
+
+protected:
+    void OnComponentDestroyed(bool bPromoteChildren) override;
+
+private:
+    // Re-parents with the rules; Parent is valid and forms no cycle.
+    void AttachInternal(USceneComponent* Parent, const FAttachmentTransformRules& Rules, FName SocketName);
+    void DetachInternal(bool bKeepWorldTransform);
+
+    FVector RelativeLocation;
+    FRotator RelativeRotation;
+    FVector RelativeScale3D = FVector::OneVector;
+    TObjectPtr<USceneComponent> AttachParent;
+    FName AttachSocketName;
+    mutable TArray<TObjectPtr<USceneComponent>> AttachChildren;
+    bool bSimulatePhysics = false;
+    FVector PhysicsLinearVelocity;
+};

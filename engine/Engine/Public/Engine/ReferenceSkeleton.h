@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Containers/Array.h"
+#include "CoreTypes.h"
+#include "Math/Transform.h"
+#include "Names/Name.h"
+
+struct FMeshBoneInfo
+{
+    FName Name;
+    // INDEX_NONE for a root bone, else the index of an earlier bone.
+    int32 ParentIndex = INDEX_NONE;
+};
+
+// The bones of a mesh: names, parents and the local (parent-relative) reference pose. Bones are
+// only ever appended, each after its parent, so walking parent indices always ends at a root.
+class FReferenceSkeleton
+{
+public:
+    int32 GetNum() const { return RefBoneInfo.Num(); }
+    // INDEX_NONE for None and for a name that is no bone.
+    int32 FindBoneIndex(FName BoneName) const;
+    // INDEX_NONE for a root bone and for an invalid index.
+    int32 GetParentIndex(int32 BoneIndex) const;
+    const TArray<FTransform>& GetRefBonePose() const { return RefBonePose; }
+    const TArray<FMeshBoneInfo>& GetRefBoneInfo() const { return RefBoneInfo; }
+
+    // Appends a bone. Refused (false, nothing added) for the name None, a name already used, or
+    // a parent that is neither INDEX_NONE nor an earlier bone.
+    bool AddBone(FName Name, int32 ParentIndex, const FTransform& LocalPose);
+
+private:
+    TArray<FMeshBoneInfo> RefBoneInfo;
+    TArray<FTransform> RefBonePose;
+};
