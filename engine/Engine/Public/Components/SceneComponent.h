@@ -76,6 +76,7 @@ protected:
     void OnComponentDestroyed(bool bPromoteChildren) override;
 
 private:
+    bool CanAttachTo(const USceneComponent* Parent) const;
     // Re-parents with the rules; Parent is valid and forms no cycle.
     void AttachInternal(USceneComponent* Parent, const FAttachmentTransformRules& Rules, FName SocketName);
     void DetachInternal(bool bKeepWorldTransform);
