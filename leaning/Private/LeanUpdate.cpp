@@ -1,0 +1,170 @@
+#include "LeaningComponentBase.h"
+
+#include "Components/SkeletalMeshComponent.h"
+#include "Engine/EngineTypes.h"
+#include "GameFramework/Character.h"
+#include "GameFramework/CharacterMovementComponent.h"
+#include "Kismet/GameplayStatics.h"
+#include "Math/MathUtility.h"
+#include "Math/Vector.h"
+
+#include <cmath>
+
+namespace
+{
+// Above this squared speed (a speed of 100, vertical part included) the turn is measured against
+// the rotation of the last leaning update; at or below it the turn input is 0.
+constexpr double MovingSpeedSquared = 10000.0;
+// The float nearest 1/7: turns degrees per second into turn input.
+constexpr float TurnInputScale = 0.14285715f;
+// How far the speed may be from the walking speed before a wide overall angle cuts the turn.
+constexpr double WalkSpeedTolerance = 100.0;
+constexpr float MinLeanDivisor = 1.5f;
+// The points compared by the overall angle lie this far out from the mesh.
+constexpr double OverallAngleReach = 1500.0;
+constexpr double DegreesPerRadian = 57.29577951308232;
+
+// The angle, 0..180 degrees, between the points OverallAngleReach out from the mesh's relative
+// location along the control and the facing directions, at the mesh's height: the mesh's offset
+// from its parent therefore changes it. Sums in double, then dot and squared lengths rounded to
+// float, and the cosine formed in float.
+float ComputeOverallAngle(const ACharacter& Character, const USkeletalMeshComponent& Mesh)
+{
+    const FVector Location = Mesh.GetRelativeLocation();
+    const FVector Control = Character.GetControlRotation().Vector();
+    const FVector Forward = Character.GetActorForwardVector();
+    const FVector A(Location.X + OverallAngleReach * Control.X, Location.Y + OverallAngleReach * Control.Y,
+                    Location.Z);
+    const FVector B(Location.X + OverallAngleReach * Forward.X, Location.Y + OverallAngleReach * Forward.Y,
+                    Location.Z);
+    const float Dot = float(FVector::DotProduct(A, B));
+    const float SizeSquaredA = float(A.SizeSquared());
+    const float SizeSquaredB = float(B.SizeSquared());
+    const float Cosine = Dot / std::sqrt(SizeSquaredA * SizeSquaredB);
+    // A zero point (or an overflow) gives NaN: counted as opposite, 180 degrees. The result stays
+    // within [0, 180], so its truncation to int32 is always defined.
+    const double Widened = double(Cosine);
+    const double Clamped = (std::isnan(Widened) || Widened < -1.0) ? -1.0 : FMath::Min(Widened, 1.0);
+    return float(std::acos(Clamped) * DegreesPerRadian);
+}
+
+// Sets the pitch, keeping the yaw and roll that GetMeshYawRoll gave (float, widened back).
+void SetMeshPitch(USkeletalMeshComponent& Mesh, const float Pitch, const TArray<float>& YawRoll)
+{
+    Mesh.SetRelativeRotation(FRotator(double(Pitch), double(YawRoll[0]), double(YawRoll[1])), false, nullptr,
+                             ETeleportType::None);
+}
+} // namespace
+
+void ULeaningComponentBase::UpdateLean(const float DeltaTime)
+{
+    // Before any change: the text shows what the previous update left.
+    ShowDebugInfo(DebugView);
+
+    if (ComponentActivation == Inactive)
+    {
+        LeanFadeAlpha = 0.f;
+        ResetLeanState();
+        return;
+    }
+
+    // The lean needs the character, its movement and its mesh: without any of them (gone, or
+    // flagged for destruction) this update does nothing more.
+    ACharacter* Character = OwnerCharacter.Get();
+    const UCharacterMovementComponent* Movement = Character ? Character->GetCharacterMovement() : nullptr;
+    USkeletalMeshComponent* Mesh = OwnerMesh.Get();
+    if (!Character || !IsValid(Movement) || !Mesh)
+    {
+        return;
+    }
+
+    AccelerationMagnitude = float(Movement->GetCurrentAcceleration().Size());
+
+    if (AngleCalculation == On)
+    {
+        OverallAnglePrecise = ComputeOverallAngle(*Character, *Mesh);
+        OverallAngle = static_cast<int32>(OverallAnglePrecise);
+    }
+
+    CurrentActorRotation = Character->GetActorRotation();
+
+    if (!(AccelerationMagnitude > 0.f))
+    {
+        EaseToUpright(DeltaTime);
+        return;
+    }
+
+    const FRotator& Reference = Character->GetVelocity().SizeSquared() > MovingSpeedSquared
+                                    ? PreviousActorRotation
+                                    : CurrentActorRotation;
+    const FRotator Delta = FRotator::NormalizedDeltaRotator(Reference, CurrentActorRotation);
+    // A DeltaTime of 0 gives an infinite or NaN input; every step after it stays defined.
+    float TurnInput = float(Delta.Yaw / double(DeltaTime)) * TurnInputScale;
+
+    // Looking well to the side while not walking at about walking speed: no lean into the turn.
+    if (AngleCalculation == On && OverallAngle > 2)
+    {
+        const float Speed = float(Character->GetVelocity().Size());
+        if (FMath::Abs(double(Speed) - double(Movement->MaxWalkSpeed)) > WalkSpeedTolerance)
+        {
+            TurnInput = 0.f;
+        }
+    }
+
+    // Without a smoothing speed the lean cannot be computed: the update stops before the lean state.
+    if (!LeanInterpolationSpeed.IsValidIndex(DefaultLeanInterpolationWhenMoving))
+    {
+        return;
+    }
+    SmoothedTurnInput =
+        float(FMath::FInterpTo(double(SmoothedTurnInput), double(TurnInput), double(DeltaTime),
+                               double(LeanInterpolationSpeed[DefaultLeanInterpolationWhenMoving])));
+    // The fade follows the world's frame time, not the tick's.
+    LeanFadeAlpha = float(FMath::FInterpTo(double(LeanFadeAlpha), 1.0,
+                                           double(UGameplayStatics::GetWorldDeltaSeconds(this)), 1.0));
+    PreviousActorRotation = CurrentActorRotation;
+
+    const float Divisor = LeanIntensity >= MinLeanDivisor ? LeanIntensity : MinLeanDivisor;
+    // Yaw increasing (a negative input) leans to the positive side.
+    const float Unclamped = -(SmoothedTurnInput / Divisor);
+    LeanAngle = FMath::Clamp(Unclamped, -LeanLimit_inDegree, LeanLimit_inDegree) * LeanFadeAlpha;
+
+    SetMeshPitch(*Mesh, LeanAngle, GetMeshYawRoll());
+}
+
+void ULeaningComponentBase::EaseToUpright(const float DeltaTime)
+{
+    // Without the mesh or the easing speed there is nothing to ease: the step is skipped.
+    USkeletalMeshComponent* Mesh = OwnerMesh.Get();
+    if (!Mesh || !LeanInterpolationSpeed.IsValidIndex(TransitionspeedToTheDefaultCharacterRotation))
+    {
+        return;
+    }
+    const float Pitch = float(Mesh->GetRelativeRotation().Pitch);
+    const float NewPitch =
+        float(FMath::FInterpTo(double(Pitch), 0.0, double(DeltaTime),
+                               double(LeanInterpolationSpeed[TransitionspeedToTheDefaultCharacterRotation])));
+    SetMeshPitch(*Mesh, NewPitch, GetMeshYawRoll());
+    // The pitch before this step, not the new one.
+    SmoothedTurnInput = Pitch;
+}
+
+void ULeaningComponentBase::ResetLeanState()
+{
+    PreviousActorRotation = FRotator::ZeroRotator;
+    if (const ACharacter* Character = OwnerCharacter.Get())
+    {
+        CurrentActorRotation = Character->GetActorRotation();
+    }
+    SmoothedTurnInput = 0.f;
+    LeanFadeAlpha = 0.f;
+    LeanAngle = 0.f;
+}
+
+TArray<float> ULeaningComponentBase::GetMeshYawRoll()
+{
+    // Callers have the mesh; without one both read 0.
+    const USkeletalMeshComponent* Mesh = OwnerMesh.Get();
+    const FRotator Rotation = Mesh ? Mesh->GetRelativeRotation() : FRotator::ZeroRotator;
+    return TArray<float>{float(Rotation.Yaw), float(Rotation.Roll)};
+}
