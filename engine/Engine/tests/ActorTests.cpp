@@ -1,0 +1,116 @@
+#include "EngineTestSupport.h"
+
+#include "Components/SkeletalMeshComponent.h"
+#include "UObject/WeakObjectPtr.h"
+
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+
+using ActorTest = FWorldTest;
+
+TEST_F(ActorTest, RotationAndForwardVectorComeFromTheRoot)
+{
+    AActor* Actor = World->SpawnActor<AActor>();
+    EXPECT_EQ(Actor->GetRootComponent(), nullptr);
+    EXPECT_EQ(Actor->GetActorRotation(), FRotator::ZeroRotator);
+    EXPECT_EQ(Actor->GetActorForwardVector(), FVector(1.0, 0.0, 0.0));
+
+    USceneComponent* Root = NewObject<USceneComponent>(Actor);
+    Actor->SetRootComponent(Root);
+    // Not normalised and not passed through a quaternion.
+    const FRotator Rotation(30.0, 450.0, -10.0);
+    Root->SetRelativeRotation(Rotation);
+    EXPECT_EQ(Actor->GetActorRotation(), Rotation);
+    EXPECT_EQ(Actor->GetActorForwardVector(), Rotation.Vector());
+
+    // A component of another actor is refused as root.
+    AActor* Other = World->SpawnActor<AActor>();
+    Other->SetRootComponent(Root);
+    EXPECT_EQ(Other->GetRootComponent(), nullptr);
+
+    // Destroying the root leaves the actor without one.
+    Root->DestroyComponent();
+    EXPECT_EQ(Actor->GetRootComponent(), nullptr);
+    EXPECT_EQ(Actor->GetActorRotation(), FRotator::ZeroRotator);
+}
+
+TEST_F(ActorTest, WeakReferencesReadNullAfterDestroyAndObjectPointersAfterCollection)
+{
+    ATestTwoComponentActor* Actor = World->SpawnActor<ATestTwoComponentActor>();
+    World->BeginPlay();
+    TWeakObjectPtr<AActor> WeakActor(Actor);
+    TWeakObjectPtr<UTestLogComponent> WeakComponent(Actor->First.Get());
+    TObjectPtr<UTestLogComponent> Component(Actor->First.Get());
+
+    Actor->Destroy();
+    EXPECT_EQ(WeakActor.Get(), nullptr);
+    EXPECT_EQ(WeakComponent.Get(), nullptr);
+    EXPECT_NE(Component.Get(), nullptr);
+    EXPECT_FALSE(IsValid(Component.Get()));
+    EXPECT_FALSE(Component->IsRegistered());
+    EXPECT_TRUE(World->GetActors().IsEmpty());
+    EXPECT_TRUE(Actor->GetComponents().IsEmpty());
+
+    World->Tick(LEVELTICK_All, 0.1f);
+    EXPECT_EQ(Component->LastTickDelta, -1.f);
+
+    CollectGarbage();
+    EXPECT_EQ(Component.Get(), nullptr);
+    EXPECT_EQ(WeakActor.Get(), nullptr);
+}
+
+TEST_F(ActorTest, ComponentsAreListedInCreationOrderAndFoundByClass)
+{
+    ATestTwoComponentActor* Actor = World->SpawnActor<ATestTwoComponentActor>();
+    USkeletalMeshComponent* Mesh = NewObject<USkeletalMeshComponent>(Actor);
+    EXPECT_THAT(ToVector(Actor->GetComponents()),
+                ElementsAre(Actor->First.Get(), Actor->Second.Get(), static_cast<UActorComponent*>(Mesh)));
+    EXPECT_EQ(Actor->FindComponentByClass<UTestLogComponent>(), Actor->First.Get());
+    EXPECT_EQ(Actor->FindComponentByClass<USceneComponent>(), Mesh);
+    EXPECT_EQ(Mesh->GetOwner(), Actor);
+    EXPECT_EQ(Mesh->GetWorld(), World);
+    EXPECT_TRUE(Actor->First->IsRegistered()) << "spawning registers the class's components";
+    EXPECT_FALSE(Mesh->IsRegistered());
+
+    Actor->First->DestroyComponent();
+    EXPECT_EQ(Actor->FindComponentByClass<UTestLogComponent>(), Actor->Second.Get());
+}
+
+TEST_F(ActorTest, ComponentNamesAreUniqueWithinTheirActor)
+{
+    AActor* Actor = World->SpawnActor<AActor>();
+    AActor* Other = World->SpawnActor<AActor>();
+    UClass* MeshClass = USkeletalMeshComponent::StaticClass();
+    EXPECT_EQ(NewObject<USkeletalMeshComponent>(Actor)->GetFName(), FName("SkeletalMeshComponent_0"));
+    EXPECT_EQ(NewObject<USkeletalMeshComponent>(Actor)->GetFName(), FName("SkeletalMeshComponent_1"));
+    EXPECT_EQ(MakeUniqueObjectName(Other, MeshClass), FName("SkeletalMeshComponent_0"));
+
+    const FName Weapon = MakeUniqueObjectName(Actor, MeshClass, FName("Weapon"));
+    EXPECT_EQ(Weapon, FName("Weapon_0"));
+    NewObject<USkeletalMeshComponent>(Actor, MeshClass, Weapon);
+    EXPECT_EQ(MakeUniqueObjectName(Actor, MeshClass, FName("Weapon")), FName("Weapon_1"));
+}
+
+TEST_F(ActorTest, InstanceComponentsAreListedOnceAndDroppedWhenDestroyed)
+{
+    AActor* Actor = World->SpawnActor<AActor>();
+    UTestLogComponent* Component = NewLogComponent(Actor, "Added");
+    EXPECT_EQ(Component->CreationMethod, EComponentCreationMethod::Native);
+
+    Actor->AddInstanceComponent(Component);
+    Actor->AddInstanceComponent(Component);
+    Actor->AddInstanceComponent(nullptr);
+    EXPECT_EQ(Component->CreationMethod, EComponentCreationMethod::Instance);
+    ASSERT_EQ(Actor->GetInstanceComponents().Num(), 1);
+    EXPECT_EQ(Actor->GetInstanceComponents()[0], Component);
+
+    // Flagged behind the actor's back, it is no longer handed out either.
+    UTestLogComponent* Flagged = NewLogComponent(Actor, "Flagged");
+    Actor->AddInstanceComponent(Flagged);
+    Flagged->MarkAsGarbage();
+    EXPECT_EQ(Actor->GetInstanceComponents().Num(), 1);
+
+    Component->DestroyComponent();
+    EXPECT_TRUE(Actor->GetInstanceComponents().IsEmpty());
+}
