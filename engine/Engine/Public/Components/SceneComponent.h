@@ -27,6 +27,8 @@ public:
                              FHitResult* OutSweepHitResult = nullptr,
                              ETeleportType Teleport = ETeleportType::None);
     void SetRelativeScale3D(FVector NewScale3D) { RelativeScale3D = NewScale3D; }
+    // Stores the rotation exactly, with no tolerance test: for setting up a scene, not for gameplay.
+    void SetRelativeRotation_Direct(const FRotator& NewRotation) { RelativeRotation = NewRotation; }
 
     // Attaches to Parent keeping the relative transform; meant for constructors. A null Parent
     // detaches.

@@ -33,6 +33,8 @@ public:
 
     // This frame's delta, single precision; 0 before the first frame.
     float GetDeltaSeconds() const { return DeltaSeconds; }
+    // Sets this frame's delta ahead of Tick, for work a host does in the frame before the world ticks.
+    void SetDeltaSeconds(float InDeltaSeconds) { DeltaSeconds = InDeltaSeconds; }
     // The game instance's timer manager when there is one, else the world's own.
     FTimerManager& GetTimerManager() const;
     UGameInstance* GetGameInstance() const { return GameInstance.Get(); }
