@@ -146,9 +146,9 @@ private:
     void PopHeap();
     void FlushPending();
     void CompactIfStale();
-    // Runs the batch of a due timer just taken off the heap; false when the manager was
-    // destroyed by a callback.
-    bool RunDueTimer(uint64 Id, FTimerData& Timer);
+    // Runs the batch of a due timer just taken off the heap; false once a callback has destroyed
+    // the manager (bDestroyed is the running Tick's flag).
+    bool RunDueTimer(uint64 Id, FTimerData& Timer, const bool& bDestroyed);
 
     std::unordered_map<uint64, FTimerData> Timers;
     std::vector<FQueueEntry> Heap;
