@@ -548,8 +548,9 @@ void ReadCalls(const FJsonCursor& Json, FScenario& Scenario, UClass* LeaningClas
         Call.Function = bValidName ? TargetClass->FindFunctionByName(Name) : nullptr;
         if (!Call.Function)
         {
-            FunctionJson.Fail("unknown function '" + FunctionName + "' of " +
-                              TargetClass->GetName().ToStdString());
+            FunctionJson.Fail(
+                "unknown function '" + FunctionName + "'" +
+                (CallJson.Has("target") ? " of " + TargetClass->GetName().ToStdString() : std::string()));
         }
 
         if (CallJson.Has("args"))

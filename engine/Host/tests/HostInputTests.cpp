@@ -1,0 +1,162 @@
+#include "HostTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace GameHostTests;
+
+namespace
+{
+struct FBadInput
+{
+    const char* Label;
+    std::string Scenario;
+    // What follows "<file>: " on standard error.
+    const char* Message;
+};
+
+const char* const Hero = R"("actors": [{"name": "hero", "leaning": {}}])";
+
+std::string With(const std::string& Rest)
+{
+    return "{\"frames\": 10, " + std::string(Hero) + Rest + "}";
+}
+
+class HostBadInput : public testing::TestWithParam<FBadInput>
+{
+};
+} // namespace
+
+TEST_P(HostBadInput, IsRefusedWithOneLineNamingThePlace)
+{
+    const FBadInput& Case = GetParam();
+    const FScenarioFile File(Case.Scenario);
+    const FHostRun Run = RunHost({File.GetPath()});
+    EXPECT_EQ(Run.Status, 2);
+    EXPECT_EQ(Run.Err, File.GetPath() + ": " + Case.Message + "\n");
+    EXPECT_TRUE(Run.Out.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Classes, HostBadInput,
+    testing::ValuesIn(std::vector<FBadInput>{
+        {"NotAnObject", "[]", "expected an object"},
+        {"MissingFrames", R"({"actors": []})", "frames: missing required key"},
+        {"UnknownTopLevelKey", R"({"frames": 1, "colour": 3})", "colour: unknown key"},
+        {"NegativeFrames", R"({"frames": -1})", "frames: expected an integer of 0 or more"},
+        {"FractionalFrames", R"({"frames": 1.5})", "frames: expected an integer of 0 or more"},
+        {"NegativeDelta", R"({"frames": 1, "delta_seconds": [0.1, -0.1]})",
+         "delta_seconds[1]: expected a finite number of 0 or more"},
+        {"InfiniteDelta", R"({"frames": 1, "delta_seconds": "Infinity"})",
+         "delta_seconds: expected a finite number of 0 or more"},
+        {"UnknownActorKey", R"({"frames": 1, "actors": [{"name": "hero", "colour": 1}]})",
+         "actors[0].colour: unknown key"},
+        {"DuplicateActor", R"({"frames": 1, "actors": [{"name": "hero"}, {"name": "hero"}]})",
+         "actors[1].name: duplicate actor name 'hero'"},
+        {"CharacterOnlyKey",
+         R"({"frames": 1, "actors": [{"name": "box", "class": "Actor", "velocity": [1, 0, 0]}]})",
+         "actors[0].velocity: for characters only"},
+        {"UnknownProperty", R"({"frames": 1, "actors": [{"name": "hero", "leaning": {"Speed": 1}}]})",
+         "actors[0].leaning.Speed: unknown property of LeaningComponentBase"},
+        {"UnknownEnumerator",
+         R"({"frames": 1, "actors": [{"name": "hero", "leaning": {"ComponentActivation": "Sideways"}}]})",
+         "actors[0].leaning.ComponentActivation: unknown enumerator 'Sideways' of Activation"},
+        {"ByteOutOfRange",
+         R"({"frames": 1, "actors": [{"name": "hero", "leaning": {"AngleCalculation": 256}}]})",
+         "actors[0].leaning.AngleCalculation: expected a byte (0 to 255) or an enumerator name of "
+         "EAngleCalculationActivation"},
+        {"UnknownAsset", R"({"frames": 1, "actors": [{"name": "hero", "mesh": {"skeletal_mesh": "Robot"}}]})",
+         "actors[0].mesh.skeletal_mesh: unknown skeletal mesh 'Robot'"},
+        {"LaterBoneAsParent",
+         R"({"frames": 1, "skeletal_meshes": {"Body": {"bones": [{"name": "a", "parent": 0}]}}})",
+         "skeletal_meshes.Body.bones[0].parent: expected -1 or the index of an earlier bone"},
+        {"FrameOutOfRange", With(R"(, "keys": [{"frame": 10, "yaw_rate": 1}])"),
+         "keys[0].frame: expected an integer from 0 to 9"},
+        {"UnknownKeyActor", With(R"(, "keys": [{"frame": 0, "actor": "villain"}])"),
+         "keys[0].actor: unknown actor 'villain'"},
+        {"UnknownFunction", With(R"(, "calls": [{"frame": 0, "function": "Fly"}])"),
+         "calls[0].function: unknown function 'Fly'"},
+        {"UnknownLibraryFunction",
+         With(R"(, "calls": [{"frame": 0, "target": "TVKScratchBPFuncLib", "function": "GetLeanAngle"}])"),
+         "calls[0].function: unknown function 'GetLeanAngle' of TVKScratchBPFuncLib"},
+        {"UnknownParameter",
+         With(R"(, "calls": [{"frame": 0, "function": "SetNewLeanLimit", "args": {"Limit": 1}}])"),
+         "calls[0].args.Limit: unknown parameter of SetNewLeanLimit"},
+        {"WrongArgumentType",
+         With(
+             R"(, "calls": [{"frame": 0, "function": "SetNewLeanIntensity", "args": {"NewLeanIntensity": "x"}}])"),
+         "calls[0].args.NewLeanIntensity: expected a number"},
+        {"UnknownObject",
+         With(
+             R"(, "calls": [{"frame": 0, "function": "AddSkeletalMeshComponent", "args": {"Actor": "villain"}}])"),
+         "calls[0].args.Actor: unknown actor or skeletal mesh 'villain'"},
+        {"UnknownStructMember",
+         With(
+             R"(, "calls": [{"frame": 0, "function": "SetNewLeanLimit", "args": {"SmoothInterpolation": {"Fast": true}}}])"),
+         "calls[0].args.SmoothInterpolation.Fast: unknown member of SmoothParams"},
+    }),
+    [](const testing::TestParamInfo<FBadInput>& Info) { return std::string(Info.param.Label); });
+
+TEST(HostInput, MalformedJsonNamesLineAndColumn)
+{
+    const FScenarioFile File("{\n  \"frames\": 1,\n  oops\n}");
+    const FHostRun Run = RunHost({File.GetPath()});
+    EXPECT_EQ(Run.Status, 2);
+    EXPECT_EQ(Run.Err.rfind(File.GetPath() + ": malformed JSON: parse error at line 3, column 3", 0), 0u)
+        << Run.Err;
+}
+
+TEST(HostInput, UnreadableFile)
+{
+    const FHostRun Run = RunHost({"/nonexistent/scenario.json"});
+    EXPECT_EQ(Run.Status, 2);
+    EXPECT_EQ(Run.Err, "/nonexistent/scenario.json: cannot read the file: No such file or directory\n");
+}
+
+TEST(HostInput, BadInputLeavesAnExistingTraceAlone)
+{
+    const FScenarioFile File(R"({"frames": "many"})");
+    const std::string Trace = (File.GetFolder() / "trace.jsonl").string();
+    std::ofstream(Trace) << "old\n";
+    const FHostRun Run = RunHost({File.GetPath(), "--out", Trace});
+    EXPECT_EQ(Run.Status, 2);
+    std::ifstream In(Trace);
+    std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(Text, "old\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(File.GetFolder()), {}), 2)
+        << "no temporary file left";
+}
+
+TEST(HostInput, TraceGoesToTheOutFileWhole)
+{
+    const FScenarioFile File(R"({"frames": 3, "actors": [{"name": "hero", "leaning": {}}]})");
+    const std::string Trace = (File.GetFolder() / "trace.jsonl").string();
+    const FHostRun Run = RunHost({File.GetPath(), "--out", Trace});
+    EXPECT_EQ(Run.Status, 0) << Run.Err;
+    EXPECT_TRUE(Run.Out.empty());
+    std::ifstream In(Trace);
+    int Lines = 0;
+    for (std::string Line; std::getline(In, Line);)
+    {
+        ++Lines;
+    }
+    EXPECT_EQ(Lines, 3);
+}
+
+TEST(HostInput, UnwritableTraceIsExitStatusOne)
+{
+    const FScenarioFile File(R"({"frames": 1})");
+    const FHostRun Run =
+        RunHost({File.GetPath(), "--out", (File.GetFolder() / "missing" / "trace.jsonl").string()});
+    EXPECT_EQ(Run.Status, 1);
+    EXPECT_NE(Run.Err.find("cannot write the trace"), std::string::npos);
+}
+
+TEST(HostInput, CommandLine)
+{
+    EXPECT_EQ(RunHost({"--help"}).Status, 0);
+    EXPECT_NE(RunHost({"--help"}).Out.find("usage: game-host SCENARIO.json [--out TRACE.jsonl]"),
+              std::string::npos);
+    EXPECT_EQ(RunHost({}).Status, 2);
+    EXPECT_EQ(RunHost({"a.json", "--frobnicate"}).Status, 2);
+    EXPECT_EQ(RunHost({"a.json", "--out"}).Status, 2);
+}
