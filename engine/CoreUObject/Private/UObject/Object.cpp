@@ -427,9 +427,3 @@ int32 CollectGarbage()
         NumFreed += static_cast<int32>(Doomed.size());
     }
 }
-
-void UObject::ProcessEvent(UFunction* Function, void* Parms)
-{
-    (void)Function;
-    (void)Parms;
-}

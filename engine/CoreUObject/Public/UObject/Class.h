@@ -23,13 +23,14 @@ public:
     UField* Next = nullptr;
 };
 
-// A type with ordered properties and an optional super struct.
+// A type with ordered properties and an optional super struct. It owns its properties.
 class UStruct : public UField
 {
     DECLARE_ENGINE_CLASS(UStruct, UField)
 
 public:
     UStruct() = default;
+    ~UStruct() override;
 
     UStruct* GetSuperStruct() const { return SuperStruct; }
     void SetSuperStruct(UStruct* NewSuper) { SuperStruct = NewSuper; }
@@ -38,9 +39,46 @@ public:
     int32 GetPropertiesSize() const { return PropertiesSize; }
     int32 GetMinAlignment() const { return MinAlignment; }
 
+    // Appends a property to the ordered list (and to the chain through FField::Next); the struct
+    // owns it from now on.
+    void AddProperty(FProperty* Property);
+    // This struct's own properties, in order; a super struct's are not included.
+    const TArray<FProperty*>& GetProperties() const { return Properties; }
+    int32 NumProperties() const { return Properties.Num(); }
+    // The property at Index, or null.
+    FProperty* GetPropertyAt(int32 Index) const
+    {
+        return Properties.IsValidIndex(Index) ? Properties[Index] : nullptr;
+    }
+    // Head of the chain of this struct's properties, in order.
+    FProperty* GetFirstProperty() const { return Properties.IsEmpty() ? nullptr : Properties[0]; }
+    // Own properties first, then the super struct's.
+    FProperty* FindPropertyByName(FName Name) const;
+
+    // Appends a field (a function of a class) to the list of children, in link order.
+    void AddChild(UField* Child);
+
+    // Over ArrayDim values laid out one after another at the struct's size: initialising constructs
+    // over raw memory (the base version zeroes, then initialises each property), destroying leaves raw
+    // memory, copying assigns value by value.
+    virtual void InitializeStruct(void* Dest, int32 ArrayDim = 1) const;
+    virtual void DestroyStruct(void* Dest, int32 ArrayDim = 1) const;
+    virtual void CopyStruct(void* Dest, const void* Src, int32 ArrayDim = 1) const;
+
     UStruct* SuperStruct = nullptr;
     int32 PropertiesSize = 0;
     int32 MinAlignment = 1;
+    // Fields in link order, linked through UField::Next.
+    UField* Children = nullptr;
+
+private:
+    TArray<FProperty*> Properties;
+};
+
+enum class EIncludeSuperFlag : uint8
+{
+    ExcludeSuper,
+    IncludeSuper,
 };
 
 // The class of a native type: its shape, how to construct an instance, and its reflected
@@ -66,12 +104,41 @@ public:
     UObject* GetDefaultObject(bool bCreateIfNeeded = true);
     template <typename T> T* GetDefaultObject() { return static_cast<T*>(GetDefaultObject()); }
 
+    // Natives table: the native entry of each reflected function, stored under the function's name.
+    struct FNativeFunctionLookup
+    {
+        FName Name;
+        FNativeFuncPtr Pointer;
+    };
+    // Stores Pointer under Name, replacing an entry of that name.
+    void AddNativeFunction(const TCHAR* Name, FNativeFuncPtr Pointer);
+    // The native entry stored under Name, or null.
+    FNativeFuncPtr FindNativeFunction(FName Name) const;
+    const TArray<FNativeFunctionLookup>& GetNativeFunctionLookupTable() const
+    {
+        return NativeFunctionLookupTable;
+    }
+
+    // Adds a function to the functions found by name; the first function of a name stays.
+    void AddFunctionToFunctionMap(UFunction* Function, FName Name);
+    // This class's function of that name, then (when asked) the super classes'; null when none.
+    UFunction* FindFunctionByName(FName Name,
+                                  EIncludeSuperFlag IncludeSuper = EIncludeSuperFlag::IncludeSuper) const;
+    // This class's own functions, in link order.
+    TArray<UFunction*> GetFunctions() const;
+
+    bool IsAbstract() const { return HasAnyClassFlags(CLASS_Abstract); }
+
     ClassConstructorType ClassConstructor = nullptr;
     EClassFlags ClassFlags = CLASS_None;
     EClassCastFlags ClassCastFlags = CASTCLASS_None;
     UClass* ClassWithin = nullptr;
     FName ClassConfigName;
     UObject* ClassDefaultObject = nullptr;
+
+private:
+    TArray<FNativeFunctionLookup> NativeFunctionLookupTable;
+    TMap<FName, UFunction*> FuncMap;
 };
 
 using FStaticClassFunc = UClass* (*)();

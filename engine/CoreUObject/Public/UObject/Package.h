@@ -29,6 +29,9 @@ public:
     bool HasAnyPackageFlags(EPackageFlags Flags) const { return EnumHasAnyFlags(PackageFlags, Flags); }
 
     EPackageFlags PackageFlags = PKG_None;
+    // Checksums of the declarations the package was generated from, when its record gives them.
+    uint32 BodiesChecksum = 0;
+    uint32 DeclarationsChecksum = 0;
 };
 
 // The package of that name, or null.
