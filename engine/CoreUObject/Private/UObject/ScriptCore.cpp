@@ -362,23 +362,15 @@ void FFrame::Finish()
     }
 }
 
-bool FFrame::Step(void* Result, const FProperty* ResultProperty)
+namespace
 {
-    if (!Code)
-    {
-        return false;
-    }
-    const FNestingScope Nesting(*Code);
-    uint8 Token = 0;
-    if (!Nesting.IsEntered() || !Code->Read(Token))
-    {
-        return false;
-    }
-    void* Dest = ResultProperty ? Result : nullptr;
+bool StepExpression(FFrame& Frame, uint8 Token, void* Dest, const FProperty* ResultProperty)
+{
+    FScriptCodeReader* Code = Frame.Code;
     switch (Token)
     {
     case EX_LocalVariable:
-        return StepLocalVariable(*this, Dest, ResultProperty);
+        return StepLocalVariable(Frame, Dest, ResultProperty);
     case EX_IntConst:
         return ReadConstant<FIntProperty>(*Code, Dest, ResultProperty);
     case EX_FloatConst:
@@ -404,9 +396,9 @@ bool FFrame::Step(void* Result, const FProperty* ResultProperty)
     case EX_NoObject:
         return WriteObject(nullptr, Dest, ResultProperty);
     case EX_StructConst:
-        return StepStructConst(*this, Dest, ResultProperty);
+        return StepStructConst(Frame, Dest, ResultProperty);
     case EX_MapConst:
-        return StepMapConst(*this, Dest, ResultProperty);
+        return StepMapConst(Frame, Dest, ResultProperty);
     case EX_VectorConst:
         return ReadCoreStruct<FVector, 3>(*Code, Dest, ResultProperty);
     case EX_RotatorConst:
@@ -416,12 +408,36 @@ bool FFrame::Step(void* Result, const FProperty* ResultProperty)
     case EX_TransformConst:
         return ReadCoreStruct<FTransform, 10>(*Code, Dest, ResultProperty);
     case EX_FinalFunction:
-        return StepFinalFunction(*this, Dest, ResultProperty);
+        return StepFinalFunction(Frame, Dest, ResultProperty);
     default:
         // An end token where an expression belongs, or no token at all.
         Code->Fail();
         return false;
     }
+}
+
+} // namespace
+
+bool FFrame::Step(void* Result, const FProperty* ResultProperty)
+{
+    if (!Code)
+    {
+        return false;
+    }
+    const FNestingScope Nesting(*Code);
+    uint8 Token = 0;
+    if (!Nesting.IsEntered() || !Code->Read(Token))
+    {
+        return false;
+    }
+    void* Dest = ResultProperty ? Result : nullptr;
+    const bool bWritten = StepExpression(*this, Token, Dest, ResultProperty);
+    // An expression of another type than the value it is read into.
+    if (Dest && !bWritten && !Code->HasError())
+    {
+        Code->Fail();
+    }
+    return bWritten;
 }
 
 void UObject::ProcessEvent(UFunction* Function, void* Parms)

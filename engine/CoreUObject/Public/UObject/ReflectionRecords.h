@@ -78,7 +78,7 @@ struct FFunctionRecord
     UFunction* (*SuperFunc)() = nullptr;
     const char* NameUTF8 = nullptr;
     // In declaration order, the return value (named ReturnValue) last.
-    std::span<const FPropertyRecord> Parameters;
+    std::span<const FPropertyRecord> Parameters = {};
     EFunctionFlags FunctionFlags = FUNC_None;
     EObjectFlags ObjectFlags = RF_Public | RF_Transient | RF_MarkAsNative;
     uint16 RPCId = 0;
@@ -102,8 +102,8 @@ struct FClassRecord
     // Null keeps the config name given at creation.
     const char* ClassConfigNameUTF8 = nullptr;
     // In link order.
-    std::span<const FClassFunctionLinkInfo> Functions;
-    std::span<const FPropertyRecord> Properties;
+    std::span<const FClassFunctionLinkInfo> Functions = {};
+    std::span<const FPropertyRecord> Properties = {};
     // The full class flags, applied at completion; CLASS_Abstract in them or not decides whether the
     // class is abstract.
     EClassFlags ClassFlags = CLASS_None;
@@ -115,7 +115,7 @@ struct FStructRecord
     UPackage* (*OuterFunc)() = nullptr;
     UScriptStruct* (*SuperFunc)() = nullptr;
     const char* NameUTF8 = nullptr;
-    std::span<const FPropertyRecord> Properties;
+    std::span<const FPropertyRecord> Properties = {};
     EObjectFlags ObjectFlags = RF_Public | RF_Transient | RF_MarkAsNative;
     EStructFlags StructFlags = STRUCT_Native;
     // sizeof and alignof the native type, for a structure registered without native operations;
@@ -137,7 +137,7 @@ struct FEnumRecord
     const char* NameUTF8 = nullptr;
     const char* CppTypeUTF8 = nullptr;
     // Bare names, in order. The scoped forms are registered as "Type::Name".
-    std::span<const FEnumeratorRecord> Enumerators;
+    std::span<const FEnumeratorRecord> Enumerators = {};
     EObjectFlags ObjectFlags = RF_Public | RF_Transient | RF_MarkAsNative;
     EEnumFlags EnumFlags = EEnumFlags::None;
     UEnum::ECppForm CppForm = UEnum::ECppForm::Regular;

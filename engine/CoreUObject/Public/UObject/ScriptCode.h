@@ -90,8 +90,10 @@ private:
 
 // Runs Code, one expression, on Object, in a frame whose locals are Locals laid out by LocalsStruct
 // (either may be null when the code reads no local), and writes the expression's value into Result, a
-// value of ResultProperty's type (null: dropped). False when the code is not well formed: then
-// evaluation stops where the fault is, nothing outside Code is read, no value of a wrong type is
-// written, and the arguments a native entry could not read keep the values it gave its locals.
+// value of ResultProperty's type (null: dropped). False when the code is not well formed (cut short,
+// a token out of place, a reference to nothing, an expression of another type than where its value
+// goes, nesting deeper than the reader allows, bytes left over): then evaluation stops where the
+// fault is, nothing outside Code is read, no value of a wrong type is written, and the arguments a
+// native entry could not read keep the values it gave its locals.
 bool ExecuteScript(UObject* Object, const TArray<uint8>& Code, const UStruct* LocalsStruct, void* Locals,
                    const FProperty* ResultProperty, void* Result);

@@ -43,8 +43,8 @@ struct FFrame
     void Finish();
 
     // Evaluates this frame's next expression into Result, a value of ResultProperty's type; with no
-    // ResultProperty, or one of another type than the expression's, the value is dropped. True when
-    // a value was written.
+    // ResultProperty the value is dropped. An expression of another type than ResultProperty's is a
+    // fault of the code: nothing is written and reading stops. True when a value was written.
     bool Step(void* Result, const FProperty* ResultProperty);
 
     // The function being called; null for a frame that runs script code.
