@@ -53,6 +53,7 @@ struct FEaseBackEndCase
     const char* Name;
     float FrameTime;
     float Speed;
+    double StartPitch = 10.0;
 };
 
 class LeanEaseBackEnd : public LeanActivation, public ::testing::WithParamInterface<FEaseBackEndCase>
@@ -63,6 +64,7 @@ TEST_P(LeanEaseBackEnd, FirstStepLandsUprightAndTheSecondEndsIt)
 {
     StartLeaning(GetParam().FrameTime);
     Component->LeanInterpolationSpeed[0] = GetParam().Speed;
+    Mesh->SetRelativeRotation(FRotator(GetParam().StartPitch, MeshYaw, MeshRoll));
     Component->ToggleActivation(Inactive);
     Tick(GetParam().FrameTime);
     EXPECT_EQ(MeshPitch(), 0.0);
@@ -76,7 +78,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, LeanEaseBackEnd,
                                            FEaseBackEndCase{"SpeedZero", 1.f / 60.f, 0.f},
                                            FEaseBackEndCase{"NegativeSpeed", 1.f / 60.f, -1.f},
                                            FEaseBackEndCase{"NaNSpeed", 1.f / 60.f,
-                                                            std::numeric_limits<float>::quiet_NaN()}),
+                                                            std::numeric_limits<float>::quiet_NaN()},
+                                           // A speed that is not above 0 lands upright without
+                                           // interpolating, so even an infinite pitch does.
+                                           FEaseBackEndCase{"NaNSpeedInfinitePitch", 1.f / 60.f,
+                                                            std::numeric_limits<float>::quiet_NaN(),
+                                                            std::numeric_limits<double>::infinity()}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_F(LeanActivation, APitchWithinATenthGetsOneStepThatEndsTheTimer)

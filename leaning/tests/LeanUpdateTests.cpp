@@ -59,6 +59,13 @@ TEST_F(LeanUpdate, FadeInFromZeroFollowsTheWorldFrameTime)
     EXPECT_EQ(Component->LeanFadeAlpha, 1.f) << "after 549";
 }
 
+TEST_F(LeanUpdate, FadeFollowsTheWorldFrameTimeNotTheTickDelta)
+{
+    // The engine's tick entry with a delta other than the world's (1/60 s) of this frame.
+    Component->TickComponent(0.5f, LEVELTICK_All, &Component->PrimaryComponentTick);
+    EXPECT_EQ(Component->LeanFadeAlpha, 0.016666668f);
+}
+
 TEST_F(LeanUpdate, StandingEasesThePitchToUprightAndKeepsTheLeanState)
 {
     Stand();
@@ -91,8 +98,18 @@ TEST_F(LeanUpdate, StandingEasesThePitchToUprightAndKeepsTheLeanState)
     EXPECT_EQ(MeshPitch(), Settled);
 }
 
+TEST_F(LeanUpdate, AnAccelerationThatIsNotAbove0EasesToUpright)
+{
+    Movement->Acceleration = FVector(std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0);
+    Mesh->SetRelativeRotation(FRotator(10.0, 0.0, 0.0));
+    Tick(Frame60);
+    EXPECT_EQ(MeshPitch(), double(7.083333f));
+}
+
 TEST_F(LeanUpdate, AtSpeed100OrBelowTheLeanDecaysToExactlyZeroIn140Frames)
 {
+    // Off, so that the speed gate cannot be what holds the turn input at 0.
+    Component->AngleCalculation = Off;
     MoveAt(FVector(0.0, 60.0, 80.0)); // a speed of 100, vertical part included
     Component->SmoothedTurnInput = -30.f;
     SetYaw(45.0);
@@ -167,6 +184,7 @@ struct FSpeedGateCase
     EAngleCalculationActivation Calculation;
     double Speed;
     bool bCut;
+    float MaxWalkSpeed = 600.f;
 };
 
 class LeanSpeedGate : public LeanUpdate, public ::testing::WithParamInterface<FSpeedGateCase>
@@ -179,19 +197,25 @@ TEST_P(LeanSpeedGate, AWideOverallAngleAwayFromWalkingSpeedCutsTheTurn)
     Component->AngleCalculation = Case.Calculation;
     Controller->SetControlRotation(FRotator(0.0, Case.ControlYaw, 0.0));
     MoveAt(FVector(Case.Speed, 0.0, 0.0));
+    Movement->MaxWalkSpeed = Case.MaxWalkSpeed;
     SetYaw(3.5);
     Tick(Frame60);
     EXPECT_EQ(Component->SmoothedTurnInput, Case.bCut ? 0.f : -2.6200001f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LeanSpeedGate,
-                         ::testing::Values(FSpeedGateCase{"WideAt300IsCut", 90.0, On, 300.0, true},
-                                           FSpeedGateCase{"WideAt550Leans", 90.0, On, 550.0, false},
-                                           FSpeedGateCase{"WideAt701IsCut", 90.0, On, 701.0, true},
-                                           FSpeedGateCase{"NarrowAt300Leans", 3.5, On, 300.0, false},
-                                           FSpeedGateCase{"CalculationOffAt300Leans", 90.0, Off, 300.0,
-                                                          false}),
-                         [](const auto& Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LeanSpeedGate,
+    ::testing::Values(FSpeedGateCase{"WideAt300IsCut", 90.0, On, 300.0, true},
+                      FSpeedGateCase{"WideAt550Leans", 90.0, On, 550.0, false},
+                      FSpeedGateCase{"WideAt701IsCut", 90.0, On, 701.0, true},
+                      FSpeedGateCase{"NarrowAt300Leans", 3.5, On, 300.0, false},
+                      FSpeedGateCase{"TwoDegreesAt300Leans", 6.5, On, 300.0, false},
+                      FSpeedGateCase{"CalculationOffAt300Leans", 90.0, Off, 300.0, false},
+                      // 100.0000026 apart in double, but 100 once rounded to float.
+                      FSpeedGateCase{"DifferenceTakenInDouble", 90.0, On, 100.00000762939453, true, 5e-6f},
+                      // The speed is rounded to float (700) first.
+                      FSpeedGateCase{"SpeedRoundedToFloat", 90.0, On, 700.00001, false}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
 
 struct FOverallAngleCase
 {
@@ -307,11 +331,15 @@ TEST_F(LeanUpdate, TuningEdgesDivisorAndLimit)
     Tick(Frame60);
     EXPECT_EQ(Component->LeanAngle, -(Component->SmoothedTurnInput / 1.5f));
 
-    // A negative limit: q above it gives the limit itself.
+    // A negative limit, lower bound tested first: q of about 2 is not below 1, so it gives -1;
+    // q of about -2 is below 1, so it gives 1.
     Component->LeanLimit_inDegree = -1.f;
     SetYaw(0.7);
     Tick(Frame60);
     EXPECT_EQ(Component->LeanAngle, -1.f);
+    SetYaw(0.35);
+    Tick(Frame60);
+    EXPECT_EQ(Component->LeanAngle, 1.f);
 }
 
 TEST_F(LeanUpdate, MissingInterpolationEntriesSkipTheStepsThatReadThem)
