@@ -29,129 +29,79 @@ constexpr EPropertyFlags ReturnSet =
 constexpr EFunctionFlags GetterSet =
     FUNC_Final | FUNC_Native | FUNC_Public | FUNC_BlueprintCallable | FUNC_BlueprintPure;
 constexpr EFunctionFlags SetterSet = FUNC_Final | FUNC_Native | FUNC_Public | FUNC_BlueprintCallable;
-
-UEnum* StaticEnumTestMood();
-UEnum* StaticEnumTestColour();
 } // namespace
 
-// Package.
+// Package, enumerations and structures.
 
-UPackage* ConstructTestPackage()
+namespace
 {
-    static constexpr FPackageRecord Record{.NameUTF8 = TestPackageName,
+constexpr FPackageRecord TestPackageRecord{.NameUTF8 = TestPackageName,
                                            .PackageFlags = PKG_CompiledIn,
                                            .BodiesChecksum = 0x2B1C0DE5u,
                                            .DeclarationsChecksum = 0x0DECADE5u};
-    static UPackage* Package = nullptr;
-    ReflectionBuilder::ConstructPackage(Package, Record);
-    return Package;
-}
+constexpr auto PackageConstruction = &ReflectionBuilder::PackageConstruction<TestPackageRecord>;
 
-// Enumerations.
+constexpr FEnumeratorRecord TestMoodEnumerators[] = {{"Calm", Calm}, {"Excited", Excited}};
+constexpr FEnumRecord TestMoodRecord{.OuterFunc = PackageConstruction,
+                                     .NameUTF8 = "ETestMood",
+                                     .CppTypeUTF8 = "ETestMood",
+                                     .Enumerators = TestMoodEnumerators,
+                                     .CppForm = UEnum::ECppForm::Regular};
+
+constexpr FEnumeratorRecord TestColourEnumerators[] = {{"Red", int64(ETestColour::Red)},
+                                                       {"Green", int64(ETestColour::Green)}};
+constexpr FEnumRecord TestColourRecord{.OuterFunc = PackageConstruction,
+                                       .NameUTF8 = "ETestColour",
+                                       .CppTypeUTF8 = "ETestColour",
+                                       .Enumerators = TestColourEnumerators,
+                                       .CppForm = UEnum::ECppForm::EnumClass};
+
+constexpr auto StaticEnumTestMood = &ReflectionBuilder::EnumLookup<TestMoodRecord>;
+constexpr auto StaticEnumTestColour = &ReflectionBuilder::EnumLookup<TestColourRecord>;
+
+constexpr FPropertyRecord TestSettingsMembers[] = {
+    {.NameUTF8 = "bSmooth",
+     .Kind = EPropertyKind::Bool,
+     .PropertyFlags = BlueprintSet,
+     .Offset = STRUCT_OFFSET(FTestSettings, bSmooth)},
+    {.NameUTF8 = "Speed",
+     .Kind = EPropertyKind::Float,
+     .PropertyFlags = BlueprintSet,
+     .Offset = STRUCT_OFFSET(FTestSettings, Speed)},
+};
+constexpr FStructRecord TestSettingsRecord{.OuterFunc = PackageConstruction,
+                                           .NameUTF8 = "TestSettings",
+                                           .Properties = TestSettingsMembers,
+                                           .StructFlags = STRUCT_Native};
+
+// No registered member: its native operations are all there is to it.
+constexpr FStructRecord TestRawBlockRecord{
+    .OuterFunc = PackageConstruction, .NameUTF8 = "TestRawBlock", .StructFlags = STRUCT_Native};
+} // namespace
+
+UPackage* ConstructTestPackage()
+{
+    return PackageConstruction();
+}
 
 UEnum* ConstructTestMoodEnum()
 {
-    static constexpr FEnumeratorRecord Enumerators[] = {{"Calm", Calm}, {"Excited", Excited}};
-    static constexpr FEnumRecord Record{.OuterFunc = &ConstructTestPackage,
-                                        .NameUTF8 = "ETestMood",
-                                        .CppTypeUTF8 = "ETestMood",
-                                        .Enumerators = Enumerators,
-                                        .CppForm = UEnum::ECppForm::Regular};
-    static UEnum* Enum = nullptr;
-    ReflectionBuilder::ConstructEnum(Enum, Record);
-    return Enum;
+    return ReflectionBuilder::EnumConstruction<TestMoodRecord>();
 }
-
-namespace
-{
-UEnum* ConstructTestColourEnum()
-{
-    static constexpr FEnumeratorRecord Enumerators[] = {{"Red", int64(ETestColour::Red)},
-                                                        {"Green", int64(ETestColour::Green)}};
-    static constexpr FEnumRecord Record{.OuterFunc = &ConstructTestPackage,
-                                        .NameUTF8 = "ETestColour",
-                                        .CppTypeUTF8 = "ETestColour",
-                                        .Enumerators = Enumerators,
-                                        .CppForm = UEnum::ECppForm::EnumClass};
-    static UEnum* Enum = nullptr;
-    ReflectionBuilder::ConstructEnum(Enum, Record);
-    return Enum;
-}
-
-UEnum* StaticEnumTestMood()
-{
-    static UEnum* Enum = nullptr;
-    if (!Enum)
-    {
-        Enum = GetStaticEnum(&ConstructTestMoodEnum, ConstructTestPackage(), "ETestMood");
-    }
-    return Enum;
-}
-
-UEnum* StaticEnumTestColour()
-{
-    static UEnum* Enum = nullptr;
-    if (!Enum)
-    {
-        Enum = GetStaticEnum(&ConstructTestColourEnum, ConstructTestPackage(), "ETestColour");
-    }
-    return Enum;
-}
-} // namespace
-
-// Structures.
 
 UScriptStruct* ConstructTestSettingsStruct()
 {
-    static constexpr FPropertyRecord Members[] = {
-        {.NameUTF8 = "bSmooth",
-         .Kind = EPropertyKind::Bool,
-         .PropertyFlags = BlueprintSet,
-         .Offset = STRUCT_OFFSET(FTestSettings, bSmooth)},
-        {.NameUTF8 = "Speed",
-         .Kind = EPropertyKind::Float,
-         .PropertyFlags = BlueprintSet,
-         .Offset = STRUCT_OFFSET(FTestSettings, Speed)},
-    };
-    static constexpr FStructRecord Record{.OuterFunc = &ConstructTestPackage,
-                                          .NameUTF8 = "TestSettings",
-                                          .Properties = Members,
-                                          .StructFlags = STRUCT_Native};
-    static UScriptStruct* Struct = nullptr;
-    ReflectionBuilder::ConstructScriptStruct(Struct, Record);
-    return Struct;
+    return ReflectionBuilder::StructConstruction<TestSettingsRecord>();
 }
-
-namespace
-{
-UScriptStruct* ConstructTestRawBlockStruct()
-{
-    static constexpr FStructRecord Record{
-        .OuterFunc = &ConstructTestPackage, .NameUTF8 = "TestRawBlock", .StructFlags = STRUCT_Native};
-    static UScriptStruct* Struct = nullptr;
-    ReflectionBuilder::ConstructScriptStruct(Struct, Record);
-    return Struct;
-}
-} // namespace
 
 UScriptStruct* FTestSettings::StaticStruct()
 {
-    static UScriptStruct* Struct = nullptr;
-    if (!Struct)
-    {
-        Struct = GetStaticStruct(&ConstructTestSettingsStruct, ConstructTestPackage(), "TestSettings");
-    }
-    return Struct;
+    return ReflectionBuilder::StructLookup<TestSettingsRecord>();
 }
 
 UScriptStruct* FTestRawBlock::StaticStruct()
 {
-    static UScriptStruct* Struct = nullptr;
-    if (!Struct)
-    {
-        Struct = GetStaticStruct(&ConstructTestRawBlockStruct, ConstructTestPackage(), "TestRawBlock");
-    }
-    return Struct;
+    return ReflectionBuilder::StructLookup<TestRawBlockRecord>();
 }
 
 // Native entries: each reads its arguments in declaration order into locals with their initial
@@ -252,12 +202,7 @@ void RegisterGadgetNatives()
 
 namespace
 {
-template <const FFunctionRecord& Record> UFunction* ConstructFunction()
-{
-    static UFunction* Function = nullptr;
-    ReflectionBuilder::ConstructFunction(Function, Record);
-    return Function;
-}
+using ReflectionBuilder::FunctionConstruction;
 
 constexpr FPropertyRecord BlendParams[] = {
     {.NameUTF8 = "Transform",
@@ -327,7 +272,7 @@ constexpr FPropertyRecord SetMoodParams[] = {
     {.NameUTF8 = "NewMood",
      .Kind = EPropertyKind::Byte,
      .PropertyFlags = ParmSet,
-     .EnumFunc = &StaticEnumTestMood},
+     .EnumFunc = StaticEnumTestMood},
 };
 constexpr FFunctionRecord SetMoodRecord{.OuterFunc = &ConstructTestGadgetClass,
                                         .NameUTF8 = "SetMood",
@@ -336,7 +281,7 @@ constexpr FFunctionRecord SetMoodRecord{.OuterFunc = &ConstructTestGadgetClass,
 
 // A map parameter: its key record, then its value record, directly before it.
 constexpr FPropertyRecord SetTuningParams[] = {
-    {.NameUTF8 = "NewTuning_Key", .Kind = EPropertyKind::Byte, .EnumFunc = &StaticEnumTestMood},
+    {.NameUTF8 = "NewTuning_Key", .Kind = EPropertyKind::Byte, .EnumFunc = StaticEnumTestMood},
     {.NameUTF8 = "NewTuning", .Kind = EPropertyKind::Float},
     {.NameUTF8 = "NewTuning",
      .Kind = EPropertyKind::Map,
@@ -351,12 +296,12 @@ constexpr FFunctionRecord SetTuningRecord{.OuterFunc = &ConstructTestGadgetClass
 
 UFunction* ConstructGetCountFunction()
 {
-    return ConstructFunction<GetCountRecord>();
+    return FunctionConstruction<GetCountRecord>();
 }
 
 UFunction* ConstructConfigureFunction()
 {
-    return ConstructFunction<ConfigureRecord>();
+    return FunctionConstruction<ConfigureRecord>();
 }
 
 // Class.
@@ -377,12 +322,12 @@ UClass* UTestGadget::StaticClass()
 UClass* ConstructTestGadgetClass()
 {
     static constexpr FClassFunctionLinkInfo Functions[] = {
-        {&ConstructFunction<BlendRecord>, "Blend"},
-        {&ConstructFunction<ConfigureRecord>, "Configure"},
-        {&ConstructFunction<GetCountRecord>, "GetCount"},
-        {&ConstructFunction<MakeSettingsRecord>, "MakeSettings"},
-        {&ConstructFunction<SetMoodRecord>, "SetMood"},
-        {&ConstructFunction<SetTuningRecord>, "SetTuning"},
+        {&FunctionConstruction<BlendRecord>, "Blend"},
+        {&FunctionConstruction<ConfigureRecord>, "Configure"},
+        {&FunctionConstruction<GetCountRecord>, "GetCount"},
+        {&FunctionConstruction<MakeSettingsRecord>, "MakeSettings"},
+        {&FunctionConstruction<SetMoodRecord>, "SetMood"},
+        {&FunctionConstruction<SetTuningRecord>, "SetTuning"},
     };
     static constexpr FPropertyRecord Properties[] = {
         {.NameUTF8 = "Speed",
@@ -397,7 +342,7 @@ UClass* ConstructTestGadgetClass()
          .Kind = EPropertyKind::Byte,
          .PropertyFlags = EditSet,
          .Offset = STRUCT_OFFSET(UTestGadget, Mood),
-         .EnumFunc = &StaticEnumTestMood},
+         .EnumFunc = StaticEnumTestMood},
         // An array property: its element record directly before it.
         {.NameUTF8 = "Weights", .Kind = EPropertyKind::Float},
         {.NameUTF8 = "Weights",
@@ -418,7 +363,7 @@ UClass* ConstructTestGadgetClass()
          .PropertyFlags = EditSet,
          .Offset = STRUCT_OFFSET(UTestGadget, Settings),
          .StructFunc = &ConstructTestSettingsStruct},
-        {.NameUTF8 = "Tuning_Key", .Kind = EPropertyKind::Byte, .EnumFunc = &StaticEnumTestMood},
+        {.NameUTF8 = "Tuning_Key", .Kind = EPropertyKind::Byte, .EnumFunc = StaticEnumTestMood},
         {.NameUTF8 = "Tuning", .Kind = EPropertyKind::Float},
         {.NameUTF8 = "Tuning",
          .Kind = EPropertyKind::Map,
@@ -437,7 +382,7 @@ UClass* ConstructTestGadgetClass()
     };
     static constexpr FClassRecord Record{.ClassNoRegisterFunc = &UTestGadget::StaticClass,
                                          .SuperClassFunc = &UObject::StaticClass,
-                                         .PackageFunc = &ConstructTestPackage,
+                                         .PackageFunc = PackageConstruction,
                                          .ClassConfigNameUTF8 = "Engine",
                                          .Functions = Functions,
                                          .Properties = Properties,
@@ -460,8 +405,8 @@ constexpr FStructRegisterCompiledInInfo StructInfo[] = {
     {&FTestSettings::StaticStruct, &UScriptStruct::CreateCppStructOps<FTestSettings>, "TestSettings"},
 };
 constexpr FEnumRegisterCompiledInInfo EnumInfo[] = {
-    {&StaticEnumTestMood, "ETestMood"},
-    {&StaticEnumTestColour, "ETestColour"},
+    {StaticEnumTestMood, "ETestMood"},
+    {StaticEnumTestColour, "ETestColour"},
 };
 
 const FRegisterCompiledInInfo TestTypesRegistration(TestPackageName, ClassInfo, StructInfo, EnumInfo);

@@ -7,21 +7,13 @@
 
 namespace
 {
-UPackage* ConstructCoreUObjectPackage()
-{
-    static constexpr FPackageRecord Record{.NameUTF8 = "/Script/CoreUObject", .PackageFlags = PKG_CompiledIn};
-    static UPackage* Package = nullptr;
-    ReflectionBuilder::ConstructPackage(Package, Record);
-    return Package;
-}
+using ReflectionBuilder::StructConstruction;
+using ReflectionBuilder::StructLookup;
 
-// The construction routine of one structure record.
-template <const FStructRecord& Record> UScriptStruct* ConstructStruct()
-{
-    static UScriptStruct* Struct = nullptr;
-    ReflectionBuilder::ConstructScriptStruct(Struct, Record);
-    return Struct;
-}
+constexpr FPackageRecord CoreUObjectPackageRecord{.NameUTF8 = "/Script/CoreUObject",
+                                                  .PackageFlags = PKG_CompiledIn};
+constexpr auto ConstructCoreUObjectPackage =
+    &ReflectionBuilder::PackageConstruction<CoreUObjectPackageRecord>;
 
 constexpr EPropertyFlags MemberFlags = CPF_Edit | CPF_BlueprintVisible | CPF_NativeAccessSpecifierPublic;
 
@@ -43,7 +35,7 @@ constexpr FPropertyRecord StructMember(const char* Name, UScriptStruct* (*Struct
 template <typename T>
 constexpr FStructRecord CoreStructRecord(const char* Name, std::span<const FPropertyRecord> Members)
 {
-    return FStructRecord{.OuterFunc = &ConstructCoreUObjectPackage,
+    return FStructRecord{.OuterFunc = ConstructCoreUObjectPackage,
                          .NameUTF8 = Name,
                          .Properties = Members,
                          .StructFlags = STRUCT_Native | STRUCT_Atomic,
@@ -74,47 +66,41 @@ constexpr FPropertyRecord QuatMembers[] = {
 constexpr FStructRecord QuatRecord = CoreStructRecord<FQuat>("Quat", QuatMembers);
 
 constexpr FPropertyRecord TransformMembers[] = {
-    StructMember("Rotation", &ConstructStruct<QuatRecord>, STRUCT_OFFSET(FTransform, Rotation)),
-    StructMember("Translation", &ConstructStruct<VectorRecord>, STRUCT_OFFSET(FTransform, Translation)),
-    StructMember("Scale3D", &ConstructStruct<VectorRecord>, STRUCT_OFFSET(FTransform, Scale3D)),
+    StructMember("Rotation", &StructConstruction<QuatRecord>, STRUCT_OFFSET(FTransform, Rotation)),
+    StructMember("Translation", &StructConstruction<VectorRecord>, STRUCT_OFFSET(FTransform, Translation)),
+    StructMember("Scale3D", &StructConstruction<VectorRecord>, STRUCT_OFFSET(FTransform, Scale3D)),
 };
 constexpr FStructRecord TransformRecord = CoreStructRecord<FTransform>("Transform", TransformMembers);
 
-// The lookup routine of one structure record.
-template <const FStructRecord& Record> UScriptStruct* StaticStruct()
-{
-    return GetStaticStruct(&ConstructStruct<Record>, ConstructCoreUObjectPackage(), Record.NameUTF8);
-}
-
 constexpr FStructRegisterCompiledInInfo StructInfo[] = {
-    {&StaticStruct<VectorRecord>, &UScriptStruct::CreateCppStructOps<FVector>, "Vector"},
-    {&StaticStruct<RotatorRecord>, &UScriptStruct::CreateCppStructOps<FRotator>, "Rotator"},
-    {&StaticStruct<QuatRecord>, &UScriptStruct::CreateCppStructOps<FQuat>, "Quat"},
-    {&StaticStruct<TransformRecord>, &UScriptStruct::CreateCppStructOps<FTransform>, "Transform"},
+    {&StructLookup<VectorRecord>, &UScriptStruct::CreateCppStructOps<FVector>, "Vector"},
+    {&StructLookup<RotatorRecord>, &UScriptStruct::CreateCppStructOps<FRotator>, "Rotator"},
+    {&StructLookup<QuatRecord>, &UScriptStruct::CreateCppStructOps<FQuat>, "Quat"},
+    {&StructLookup<TransformRecord>, &UScriptStruct::CreateCppStructOps<FTransform>, "Transform"},
 };
 
 const FRegisterCompiledInInfo Registration("/Script/CoreUObject", {}, StructInfo, {});
-const FRegisterCompiledInPackage PackageRegistration(&ConstructCoreUObjectPackage, "/Script/CoreUObject");
+const FRegisterCompiledInPackage PackageRegistration(ConstructCoreUObjectPackage, "/Script/CoreUObject");
 } // namespace
 
 extern const bool GCoreUObjectTypesRegistered = true;
 
 UScriptStruct* TBaseStructure<FVector>::Get()
 {
-    return StaticStruct<VectorRecord>();
+    return StructLookup<VectorRecord>();
 }
 
 UScriptStruct* TBaseStructure<FRotator>::Get()
 {
-    return StaticStruct<RotatorRecord>();
+    return StructLookup<RotatorRecord>();
 }
 
 UScriptStruct* TBaseStructure<FQuat>::Get()
 {
-    return StaticStruct<QuatRecord>();
+    return StructLookup<QuatRecord>();
 }
 
 UScriptStruct* TBaseStructure<FTransform>::Get()
 {
-    return StaticStruct<TransformRecord>();
+    return StructLookup<TransformRecord>();
 }

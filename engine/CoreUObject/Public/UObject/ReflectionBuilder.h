@@ -2,6 +2,7 @@
 
 #include "Containers/Array.h"
 #include "Containers/String.h"
+#include "UObject/CompiledInRegistration.h"
 #include "UObject/ReflectionRecords.h"
 
 #include <span>
@@ -36,4 +37,63 @@ bool AddProperties(UStruct* Owner, std::span<const FPropertyRecord> Records);
 
 // What could not be built from records so far, one message each, in the order found.
 TArray<FString> GetBuildProblems();
+
+// Construction routines of one record each, for records at namespace scope: the routine builds on its
+// first call and returns the kept object on every call. A class's completion routine is written out,
+// as its record and its functions' records point to each other.
+template <const FPackageRecord& Record> UPackage* PackageConstruction()
+{
+    static UPackage* Package = nullptr;
+    ConstructPackage(Package, Record);
+    return Package;
+}
+
+template <const FFunctionRecord& Record> UFunction* FunctionConstruction()
+{
+    static UFunction* Function = nullptr;
+    ConstructFunction(Function, Record);
+    return Function;
+}
+
+template <const FStructRecord& Record> UScriptStruct* StructConstruction()
+{
+    static UScriptStruct* Struct = nullptr;
+    ConstructScriptStruct(Struct, Record);
+    return Struct;
+}
+
+template <const FEnumRecord& Record> UEnum* EnumConstruction()
+{
+    static UEnum* Enum = nullptr;
+    ConstructEnum(Enum, Record);
+    return Enum;
+}
+
+// The package a record's outer routine gives, or null without one.
+inline UPackage* OuterPackage(UPackage* (*OuterFunc)())
+{
+    return OuterFunc ? OuterFunc() : nullptr;
+}
+
+// The lookup routines a structure's or an enumeration's registration names (StaticStruct, StaticEnum).
+template <const FStructRecord& Record> UScriptStruct* StructLookup()
+{
+    static UScriptStruct* Struct = nullptr;
+    if (!Struct)
+    {
+        Struct =
+            GetStaticStruct(&StructConstruction<Record>, OuterPackage(Record.OuterFunc), Record.NameUTF8);
+    }
+    return Struct;
+}
+
+template <const FEnumRecord& Record> UEnum* EnumLookup()
+{
+    static UEnum* Enum = nullptr;
+    if (!Enum)
+    {
+        Enum = GetStaticEnum(&EnumConstruction<Record>, OuterPackage(Record.OuterFunc), Record.NameUTF8);
+    }
+    return Enum;
+}
 } // namespace ReflectionBuilder
