@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 
 // An initialised, standing character whose mesh pitch is 10; yaw and roll that a float cannot
@@ -54,6 +55,8 @@ struct FEaseBackEndCase
     float FrameTime;
     float Speed;
     double StartPitch = 10.0;
+    // Named in test listings by its case name.
+    friend void PrintTo(const FEaseBackEndCase& Case, std::ostream* Out) { *Out << Case.Name; }
 };
 
 class LeanEaseBackEnd : public LeanActivation, public ::testing::WithParamInterface<FEaseBackEndCase>
@@ -242,6 +245,8 @@ struct FLeanAngleCase
     float LeanAngle;
     int32 Rounded;
     float Precise;
+    // Named in test listings by its case name.
+    friend void PrintTo(const FLeanAngleCase& Case, std::ostream* Out) { *Out << Case.Name; }
 };
 
 class LeanAngleGetters : public ::testing::TestWithParam<FLeanAngleCase>

@@ -1,5 +1,6 @@
 #include "LeaningWorldFixture.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ struct FSmoothingCase
     float Target;
     float Speed;
     std::vector<float> Steps; // the value after each step; the timer is cleared by the last
+    // Named in test listings by its case name.
+    friend void PrintTo(const FSmoothingCase& Case, std::ostream* Out) { *Out << Case.Name; }
 };
 
 class LeanSmoothing : public LeanTuning, public ::testing::WithParamInterface<FSmoothingCase>
@@ -210,6 +213,8 @@ struct FInterpolationCase
     std::vector<std::pair<uint8, float>> Entries;
     int32 ArrayLength;
     std::vector<float> Expected;
+    // Named in test listings by its case name.
+    friend void PrintTo(const FInterpolationCase& Case, std::ostream* Out) { *Out << Case.Name; }
 };
 
 class LeanInterpolationSetter : public FLeaningWorldTest,

@@ -1,9 +1,8 @@
 #include "LeaningWorldFixture.h"
 
-#include "Math/MathUtility.h"
-
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 
 // Leaning at 60 frames per second above speed 100, with the state each case states.
@@ -130,6 +129,8 @@ struct FTurnCase
     double PreviousYaw;
     double CurrentYaw;
     float TurnInput;
+    // Named in test listings by its case name.
+    friend void PrintTo(const FTurnCase& Case, std::ostream* Out) { *Out << Case.Name; }
 };
 
 class LeanTurnInput : public LeanUpdate, public ::testing::WithParamInterface<FTurnCase>
@@ -185,6 +186,8 @@ struct FSpeedGateCase
     double Speed;
     bool bCut;
     float MaxWalkSpeed = 600.f;
+    // Named in test listings by its case name.
+    friend void PrintTo(const FSpeedGateCase& Case, std::ostream* Out) { *Out << Case.Name; }
 };
 
 class LeanSpeedGate : public LeanUpdate, public ::testing::WithParamInterface<FSpeedGateCase>
@@ -224,6 +227,8 @@ struct FOverallAngleCase
     FRotator Control;
     float Precise;
     int32 Whole;
+    // Named in test listings by its case name.
+    friend void PrintTo(const FOverallAngleCase& Case, std::ostream* Out) { *Out << Case.Name; }
 };
 
 class LeanOverallAngle : public FLeaningWorldTest, public ::testing::WithParamInterface<FOverallAngleCase>
