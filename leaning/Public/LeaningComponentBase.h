@@ -12,6 +12,7 @@
 
 class ACharacter;
 class USkeletalMeshComponent;
+struct FFrame;
 
 // Tilts the owning character's skeletal mesh into turns: every frame the mesh's relative pitch
 // is set to a lean angle that follows the character's smoothed turn rate while it accelerates,
@@ -99,6 +100,18 @@ public:
     float GetOverallAnglePrecise();
 
 private:
+    // The native entries of the eight Blueprint functions and the natives registration that stores
+    // them in the class; defined with the class's records.
+    static void execGetLeanAngle(UObject* Context, FFrame& Stack, void* Result);
+    static void execGetOverallAngle(UObject* Context, FFrame& Stack, void* Result);
+    static void execGetOverallAnglePrecise(UObject* Context, FFrame& Stack, void* Result);
+    static void execGetPreciseLeanAngle(UObject* Context, FFrame& Stack, void* Result);
+    static void execSetNewLeanIntensity(UObject* Context, FFrame& Stack, void* Result);
+    static void execSetNewLeanInterpolation(UObject* Context, FFrame& Stack, void* Result);
+    static void execSetNewLeanLimit(UObject* Context, FFrame& Stack, void* Result);
+    static void execToggleActivation(UObject* Context, FFrame& Stack, void* Result);
+    static void StaticRegisterNativesULeaningComponentBase();
+
     void SetupLeaning(ACharacter* Character);
     // Called once by the timer SetupLeaning sets.
     void InitializeLeaning();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "CoreTypes.h"
-#include "Math/Vector.h"
 
 #include <type_traits>
 
@@ -37,11 +36,12 @@ struct SmoothParams
     float InterpolationSpeed = 6.0f;
 };
 
-// Registered with the module's types; no code uses it.
+// Registered with the module's types; no code uses it. Two vectors' worth of plain doubles, so
+// that constructing one without value initialisation writes nothing.
 struct LeanTargetVectors
 {
-    FVector Origin;
-    FVector Target;
+    double Origin[3];
+    double Target[3];
 };
 
 static_assert(sizeof(LeanTargetVectors) == 48 && alignof(LeanTargetVectors) == 8);
