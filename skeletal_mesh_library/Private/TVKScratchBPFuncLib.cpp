@@ -6,7 +6,43 @@
 #include "Engine/ReferenceSkeleton.h"
 #include "Engine/SkeletalMesh.h"
 #include "GameFramework/Actor.h"
+#include "UObject/NameProperty.h"
+#include "UObject/ObjectProperty.h"
+#include "UObject/Stack.h"
+#include "UObject/StructProperty.h"
 #include "UObject/UObjectGlobals.h"
+
+namespace
+{
+// An object argument, null unless it is of class T. A parameter block can hold any pointer; the
+// function only ever sees an object of its parameter's class, or null.
+template <typename T> T* ReadObjectArgument(FFrame& Stack)
+{
+    UObject* Object = nullptr;
+    Stack.StepCompiledIn<FObjectProperty>(&Object);
+    return Cast<T>(Object);
+}
+
+template <typename T> void StoreResult(void* Result, const T& Value)
+{
+    if (Result)
+    {
+        *static_cast<T*>(Result) = Value;
+    }
+}
+
+// The four transform functions share one shape: (Transform, V or Q) -> a value of V's or Q's type.
+template <typename TValue, TValue (*Function)(FTransform, TValue)>
+void CallWithTransformAndValue(FFrame& Stack, void* Result)
+{
+    FTransform Transform = FTransform::Identity;
+    Stack.StepCompiledIn<FStructProperty>(&Transform);
+    TValue Value;
+    Stack.StepCompiledIn<FStructProperty>(&Value);
+    Stack.Finish();
+    StoreResult(Result, Function(Transform, Value));
+}
+} // namespace
 
 USkeletalMeshComponent* UTVKScratchBPFuncLib::AddSkeletalMeshComponent(
     AActor* Actor, FName InBaseName, USkeletalMesh* InSkelMesh, USceneComponent* ParentComponentAttachTo,
@@ -74,4 +110,62 @@ FTransform UTVKScratchBPFuncLib::GetComponentSpaceTransformRefPose(USkeletalMesh
         Index = Skeleton.GetParentIndex(Index);
     }
     return Result;
+}
+
+// Native entries. Each reads every argument before it calls: a read replaces its whole local, so
+// the initial values only stand when the caller gave no argument of the right kind.
+
+void UTVKScratchBPFuncLib::execAddSkeletalMeshComponent(UObject* Context, FFrame& Stack, void* Result)
+{
+    (void)Context;
+    AActor* const Actor = ReadObjectArgument<AActor>(Stack);
+    FName InBaseName = NAME_None;
+    Stack.StepCompiledIn<FNameProperty>(&InBaseName);
+    USkeletalMesh* const InSkelMesh = ReadObjectArgument<USkeletalMesh>(Stack);
+    USceneComponent* const ParentComponentAttachTo = ReadObjectArgument<USceneComponent>(Stack);
+    FName SocketNameAttachTo = NAME_None;
+    Stack.StepCompiledIn<FNameProperty>(&SocketNameAttachTo);
+    USkeletalMeshComponent* const MasterPoseComponent = ReadObjectArgument<USkeletalMeshComponent>(Stack);
+    FName ComponentTagToAdd = NAME_None;
+    Stack.StepCompiledIn<FNameProperty>(&ComponentTagToAdd);
+    Stack.Finish();
+    // The result slot holds an object pointer of the engine's base type.
+    StoreResult<UObject*>(Result, AddSkeletalMeshComponent(Actor, InBaseName, InSkelMesh,
+                                                           ParentComponentAttachTo, SocketNameAttachTo,
+                                                           MasterPoseComponent, ComponentTagToAdd));
+}
+
+void UTVKScratchBPFuncLib::execGetComponentSpaceTransformRefPose(UObject* Context, FFrame& Stack,
+                                                                 void* Result)
+{
+    (void)Context;
+    USkeletalMeshComponent* const MeshComponent = ReadObjectArgument<USkeletalMeshComponent>(Stack);
+    FName BoneName = NAME_None;
+    Stack.StepCompiledIn<FNameProperty>(&BoneName);
+    Stack.Finish();
+    StoreResult(Result, GetComponentSpaceTransformRefPose(MeshComponent, BoneName));
+}
+
+void UTVKScratchBPFuncLib::execInverseTransformPosition(UObject* Context, FFrame& Stack, void* Result)
+{
+    (void)Context;
+    CallWithTransformAndValue<FVector, &InverseTransformPosition>(Stack, Result);
+}
+
+void UTVKScratchBPFuncLib::execInverseTransformRotation(UObject* Context, FFrame& Stack, void* Result)
+{
+    (void)Context;
+    CallWithTransformAndValue<FQuat, &InverseTransformRotation>(Stack, Result);
+}
+
+void UTVKScratchBPFuncLib::execTransformPosition(UObject* Context, FFrame& Stack, void* Result)
+{
+    (void)Context;
+    CallWithTransformAndValue<FVector, &TransformPosition>(Stack, Result);
+}
+
+void UTVKScratchBPFuncLib::execTransformRotation(UObject* Context, FFrame& Stack, void* Result)
+{
+    (void)Context;
+    CallWithTransformAndValue<FQuat, &TransformRotation>(Stack, Result);
 }

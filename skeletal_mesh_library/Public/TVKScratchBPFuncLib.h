@@ -29,7 +29,6 @@ public:
 
 private:
     friend struct FTVKScratchBPFuncLibTestAccess;
-    friend struct FTVKScratchBPFuncLibNatives;
 
     // A new skeletal mesh component inside Actor, registered, given InSkelMesh, listed among the
     // actor's instance components, snapped onto the parent's socket, following MasterPoseComponent
@@ -57,13 +56,18 @@ private:
     // 0 when |S| is at or below single-precision 1e-8 (compared in double), else 1 / S.
     static double SafeScaleReciprocal(double S);
 
-    // Native entries: unpack the script call and store the result in Result.
+    // Native entries: read the arguments from the script call frame, in declaration order, then
+    // store the function's result in Result.
     static void execAddSkeletalMeshComponent(UObject* Context, FFrame& Stack, void* Result);
     static void execGetComponentSpaceTransformRefPose(UObject* Context, FFrame& Stack, void* Result);
     static void execInverseTransformPosition(UObject* Context, FFrame& Stack, void* Result);
     static void execInverseTransformRotation(UObject* Context, FFrame& Stack, void* Result);
     static void execTransformPosition(UObject* Context, FFrame& Stack, void* Result);
     static void execTransformRotation(UObject* Context, FFrame& Stack, void* Result);
+
+    // Stores the native entries in the class under their functions' names; run once, as the last
+    // step of creating the class object.
+    static void StaticRegisterNatives();
 };
 
 // The transform functions are fixed sequences of double arithmetic, kept in the header so that

@@ -26,28 +26,12 @@ struct FSnapshot
 
 std::vector<FSnapshot> GSnapshots;
 
-bool IsListed(const USkeletalMeshComponent* Component)
-{
-    const AActor* Owner = Component->GetOwner();
-    if (!Owner)
-    {
-        return false;
-    }
-    for (const TObjectPtr<UActorComponent>& Listed : Owner->InstanceComponents)
-    {
-        if (Listed.Get() == Component)
-        {
-            return true;
-        }
-    }
-    return false;
-}
-
 void RecordOperation(const USkeletalMeshComponent* Component, const char* Operation)
 {
+    const AActor* Owner = Component->GetOwner();
     GSnapshots.push_back(
         FSnapshot{Operation, Component->IsRegistered(), Component->SkeletalMesh.Get() != nullptr,
-                  IsListed(Component), Component->GetAttachParent() != nullptr,
+                  Owner && IsInstanceComponentOf(Component, Owner), Component->GetAttachParent() != nullptr,
                   Component->MasterPoseComponent.Get() != nullptr, Component->ComponentTags.Num()});
 }
 
@@ -97,15 +81,7 @@ TEST_F(TVKScratchAddSkeletalMeshComponent, StepsRunInTheirOrder)
     }
 
     EXPECT_EQ(Added->GetFName(), FName("Hat_0"));
-    EXPECT_EQ(Added->GetOuter(), Actor);
-    EXPECT_EQ(Added->GetOwner(), Actor);
-    EXPECT_EQ(Added->CreationMethod, EComponentCreationMethod::Instance);
-    EXPECT_EQ(Added->SkeletalMesh.Get(), Mesh);
-    EXPECT_EQ(Added->GetAttachParent(), Master);
-    EXPECT_EQ(Added->GetAttachSocketName(), FName("hand"));
-    EXPECT_EQ(Added->MasterPoseComponent.Get(), Master);
-    ASSERT_EQ(Added->ComponentTags.Num(), 1);
-    EXPECT_EQ(Added->ComponentTags[0], FName("Worn"));
+    ExpectAddedComponent(Added, Actor, {Mesh, Master, FName("hand"), Master, FName("Worn")});
 }
 
 TEST_F(TVKScratchAddSkeletalMeshComponent, SnapsOntoTheSocket)
@@ -173,14 +149,8 @@ TEST_P(TVKScratchAddWithNulls, LaterStepsStillRun)
     ASSERT_NE(Added, nullptr);
 
     EXPECT_EQ(GSnapshots.size(), 6u);
-    EXPECT_TRUE(Added->IsRegistered());
-    EXPECT_EQ(Added->SkeletalMesh.Get(), WithMesh);
-    EXPECT_EQ(Added->GetAttachParent(), Parent);
-    EXPECT_EQ(Added->MasterPoseComponent.Get(), WithMaster);
-    ASSERT_EQ(Actor->InstanceComponents.Num(), 1);
-    EXPECT_EQ(Actor->InstanceComponents[0].Get(), Added);
-    ASSERT_EQ(Added->ComponentTags.Num(), 1);
-    EXPECT_EQ(Added->ComponentTags[0], FName("Worn"));
+    ExpectAddedComponent(Added, Actor, {WithMesh, Parent, FName("hand"), WithMaster, FName("Worn")});
+    EXPECT_EQ(Actor->InstanceComponents.Num(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Nulls, TVKScratchAddWithNulls,
@@ -210,11 +180,8 @@ TEST_F(TVKScratchAddSkeletalMeshComponent, ActorOutsideAnyWorldGetsAnUnregistere
     ASSERT_NE(Loose, nullptr);
     USkeletalMeshComponent* Added =
         Lib::AddSkeletalMeshComponent(Loose, FName("Hat"), Mesh, nullptr, NAME_None, nullptr, FName("Worn"));
-    ASSERT_NE(Added, nullptr);
+    ExpectAddedComponent(Added, Loose, {Mesh, nullptr, NAME_None, nullptr, FName("Worn")});
     EXPECT_FALSE(Added->IsRegistered());
-    EXPECT_EQ(Added->GetOwner(), Loose);
-    EXPECT_EQ(Added->SkeletalMesh.Get(), Mesh);
-    ASSERT_EQ(Loose->InstanceComponents.Num(), 1);
     Loose->Destroy();
 }
 } // namespace

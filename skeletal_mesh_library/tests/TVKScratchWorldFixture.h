@@ -11,6 +11,18 @@
 
 #include <cmath>
 
+inline bool IsInstanceComponentOf(const UActorComponent* Component, const AActor* Owner)
+{
+    for (const TObjectPtr<UActorComponent>& Listed : Owner->InstanceComponents)
+    {
+        if (Listed.Get() == Component)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 // A world with one actor and a three-bone mesh: root -> spine -> hand. Everything is made inside
 // the world, so destroying it frees all of it.
 class FTVKScratchWorldFixture : public testing::Test
@@ -51,6 +63,34 @@ protected:
         Component->SetSkeletalMesh(WithMesh, true);
         Component->RegisterComponent();
         return Component;
+    }
+
+    struct FExpectedComponent
+    {
+        USkeletalMesh* Mesh;
+        USceneComponent* Parent;
+        FName Socket;
+        USkeletalMeshComponent* Master;
+        FName Tag;
+    };
+
+    // The state AddSkeletalMeshComponent leaves: inside Owner and listed as its instance component,
+    // registered when Owner is in a world, with the mesh, attachment, master pose and one tag asked for.
+    static void ExpectAddedComponent(const USkeletalMeshComponent* Added, const AActor* Owner,
+                                     const FExpectedComponent& Want)
+    {
+        ASSERT_NE(Added, nullptr);
+        EXPECT_EQ(Added->GetOuter(), Owner);
+        EXPECT_EQ(Added->GetOwner(), Owner);
+        EXPECT_EQ(Added->CreationMethod, EComponentCreationMethod::Instance);
+        EXPECT_TRUE(IsInstanceComponentOf(Added, Owner));
+        EXPECT_EQ(Added->IsRegistered(), Owner->GetWorld() != nullptr);
+        EXPECT_EQ(Added->SkeletalMesh.Get(), Want.Mesh);
+        EXPECT_EQ(Added->GetAttachParent(), Want.Parent);
+        EXPECT_EQ(Added->GetAttachSocketName(), Want.Parent ? Want.Socket : NAME_None);
+        EXPECT_EQ(Added->MasterPoseComponent.Get(), Want.Master);
+        ASSERT_EQ(Added->ComponentTags.Num(), 1);
+        EXPECT_EQ(Added->ComponentTags[0], Want.Tag);
     }
 
     // A quarter turn about z, 10 along x.
