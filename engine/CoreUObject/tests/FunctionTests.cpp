@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 namespace
@@ -83,6 +85,11 @@ struct FLayoutCase
     int32 ParmsSize;
     int32 ReturnValueOffset;
 };
+
+void PrintTo(const FLayoutCase& Case, std::ostream* Out)
+{
+    *Out << Case.Function;
+}
 
 class ParameterLayout : public testing::TestWithParam<FLayoutCase>
 {

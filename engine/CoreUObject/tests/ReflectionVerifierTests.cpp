@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <string>
 
@@ -52,6 +54,11 @@ struct FFaultCase
     std::function<UObject*(UPackage*)> Make;
     const char* Expected;
 };
+
+void PrintTo(const FFaultCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
 
 UScriptStruct* MakeStruct(UPackage* Package, const char* Name, int32 Size)
 {

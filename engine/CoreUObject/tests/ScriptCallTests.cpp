@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstring>
 #include <random>
 #include <vector>
@@ -286,6 +288,11 @@ struct FBadCodeCase
     std::function<void(FScriptBuilder&, UTestGadget* Stale)> Write;
     FTestSettings Expected;
 };
+
+void PrintTo(const FBadCodeCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
 
 class BadCode : public ScriptCallTest, public testing::WithParamInterface<FBadCodeCase>
 {

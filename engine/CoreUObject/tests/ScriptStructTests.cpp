@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstring>
 #include <vector>
 
@@ -86,6 +88,11 @@ struct FCoreStructCase
     int32 Size;
     std::vector<const char*> Members;
 };
+
+void PrintTo(const FCoreStructCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
 
 class CoreStructures : public testing::TestWithParam<FCoreStructCase>
 {
