@@ -6,6 +6,7 @@
 #include "UObject/CompiledInRegistration.h"
 #include "UObject/Enum.h"
 #include "UObject/Function.h"
+#include "UObject/GarbageCollection.h"
 #include "UObject/MapProperty.h"
 #include "UObject/NumericProperty.h"
 #include "UObject/Package.h"
@@ -183,6 +184,7 @@ TEST_F(FLeaningReflectionTest, ClassIsAConfigComponentThatCanBeInstanced)
     ASSERT_NE(Instance, nullptr);
     EXPECT_EQ(Instance->GetClass(), Class);
     Instance->MarkAsGarbage();
+    CollectGarbage();
 }
 
 TEST_F(FLeaningReflectionTest, SixEditableValuesAsSevenPropertyRecordsWithTheirDefaults)
@@ -208,8 +210,10 @@ TEST_F(FLeaningReflectionTest, SixEditableValuesAsSevenPropertyRecordsWithTheirD
     ExpectProperty(Speeds->Inner, {"LeanInterpolationSpeed", FFloatProperty::StaticCastFlags, CPF_None});
     EXPECT_EQ(Speeds->Inner->GetOwnerField(), Speeds);
 
-    // Read through the properties from the class defaults, the way the editor shows them.
-    UObject* Defaults = Class->GetDefaultObject();
+    // Read through the properties from a new instance, as the constructor leaves it. Not from the class
+    // default object: it would live until exit, and a component destroyed at exit may still ask for
+    // classes after the engine's own statics are gone.
+    UObject* Defaults = NewObject<UObject>(nullptr, Class, FName("DefaultLeaning"));
     ASSERT_NE(Defaults, nullptr);
     auto Float = [&](const char* Name)
     {
@@ -232,6 +236,8 @@ TEST_F(FLeaningReflectionTest, SixEditableValuesAsSevenPropertyRecordsWithTheirD
     ASSERT_EQ(Array.Num(), 2);
     EXPECT_EQ(FFloatProperty::GetPropertyValue(Array.GetRawPtr(0)), 5.24f);
     EXPECT_EQ(FFloatProperty::GetPropertyValue(Array.GetRawPtr(1)), 17.5f);
+    Defaults->MarkAsGarbage();
+    CollectGarbage();
 }
 
 TEST_F(FLeaningReflectionTest, EditorEditsTheSixValuesAndBlueprintOnlyTheStructureMembers)
