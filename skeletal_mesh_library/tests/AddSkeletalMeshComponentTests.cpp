@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,11 @@ struct FMissingCase
     bool bMesh;
     bool bMaster;
 };
+
+void PrintTo(const FMissingCase& Case, std::ostream* Out)
+{
+    *Out << Case.Label;
+}
 
 class TVKScratchAddWithNulls : public TVKScratchAddSkeletalMeshComponent,
                                public testing::WithParamInterface<FMissingCase>

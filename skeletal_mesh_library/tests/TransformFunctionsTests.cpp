@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <random>
+#include <string>
 
 namespace
 {
@@ -61,6 +63,11 @@ struct FReciprocalCase
     double Scale;
     double Expected;
 };
+
+void PrintTo(const FReciprocalCase& Case, std::ostream* Out)
+{
+    *Out << Case.Label;
+}
 
 class TVKScratchSafeReciprocal : public testing::TestWithParam<FReciprocalCase>
 {
