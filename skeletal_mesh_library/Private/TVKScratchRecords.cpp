@@ -33,22 +33,10 @@ constexpr EFunctionFlags LibraryFunctionSet =
 // Functions taking or returning core value structures also have defaults for unconnected pins.
 constexpr EFunctionFlags ValueFunctionSet = LibraryFunctionSet | FUNC_HasDefaults;
 
-UPackage* ConstructTVKScratchPackage()
-{
-    static constexpr FPackageRecord Record{.NameUTF8 = PackageName, .PackageFlags = PKG_CompiledIn};
-    static UPackage* Package = nullptr;
-    ReflectionBuilder::ConstructPackage(Package, Record);
-    return Package;
-}
+constexpr FPackageRecord PackageRecord{.NameUTF8 = PackageName, .PackageFlags = PKG_CompiledIn};
+constexpr auto ConstructTVKScratchPackage = &ReflectionBuilder::PackageConstruction<PackageRecord>;
 
 UClass* ConstructTVKScratchBPFuncLibClass();
-
-template <const FFunctionRecord& Record> UFunction* ConstructFunction()
-{
-    static UFunction* Function = nullptr;
-    ReflectionBuilder::ConstructFunction(Function, Record);
-    return Function;
-}
 
 constexpr FPropertyRecord ObjectParm(const char* Name, UClass* (*ClassFunc)(), EPropertyFlags Flags)
 {
@@ -125,17 +113,21 @@ UClass* ConstructTVKScratchBPFuncLibClass()
 {
     // Alphabetical, the order of the natives table.
     static constexpr FClassFunctionLinkInfo Functions[] = {
-        {&ConstructFunction<AddSkeletalMeshComponentRecord>, "AddSkeletalMeshComponent"},
-        {&ConstructFunction<GetComponentSpaceTransformRefPoseRecord>, "GetComponentSpaceTransformRefPose"},
-        {&ConstructFunction<InverseTransformPositionRecord>, "InverseTransformPosition"},
-        {&ConstructFunction<InverseTransformRotationRecord>, "InverseTransformRotation"},
-        {&ConstructFunction<TransformPositionRecord>, "TransformPosition"},
-        {&ConstructFunction<TransformRotationRecord>, "TransformRotation"},
+        {&ReflectionBuilder::FunctionConstruction<AddSkeletalMeshComponentRecord>,
+         "AddSkeletalMeshComponent"},
+        {&ReflectionBuilder::FunctionConstruction<GetComponentSpaceTransformRefPoseRecord>,
+         "GetComponentSpaceTransformRefPose"},
+        {&ReflectionBuilder::FunctionConstruction<InverseTransformPositionRecord>,
+         "InverseTransformPosition"},
+        {&ReflectionBuilder::FunctionConstruction<InverseTransformRotationRecord>,
+         "InverseTransformRotation"},
+        {&ReflectionBuilder::FunctionConstruction<TransformPositionRecord>, "TransformPosition"},
+        {&ReflectionBuilder::FunctionConstruction<TransformRotationRecord>, "TransformRotation"},
     };
     // Not abstract, although its super class is: the engine can make its default object.
     static constexpr FClassRecord Record{.ClassNoRegisterFunc = &UTVKScratchBPFuncLib::StaticClass,
                                          .SuperClassFunc = &UBlueprintFunctionLibrary::StaticClass,
-                                         .PackageFunc = &ConstructTVKScratchPackage,
+                                         .PackageFunc = ConstructTVKScratchPackage,
                                          .ClassConfigNameUTF8 = "Engine",
                                          .Functions = Functions,
                                          .ClassFlags =
@@ -185,5 +177,5 @@ constexpr FClassRegisterCompiledInInfo ClassInfo[] = {
 };
 
 const FRegisterCompiledInInfo TVKScratchTypesRegistration(PackageName, ClassInfo, {}, {});
-const FRegisterCompiledInPackage TVKScratchPackageRegistration(&ConstructTVKScratchPackage, PackageName);
+const FRegisterCompiledInPackage TVKScratchPackageRegistration(ConstructTVKScratchPackage, PackageName);
 } // namespace
