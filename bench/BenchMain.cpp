@@ -1,0 +1,21 @@
+// The benchmark binaries' main: runs the benchmarks, then ends the process at once. The worlds
+// the benchmarks keep between runs are not torn down: the object system's collection at exit
+// costs time that grows with the square of a world's size, and it belongs to no figure.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::fflush(nullptr);
+    std::_Exit(0);
+}

@@ -1,0 +1,425 @@
+// The function library's transform functions beside Eigen doing the same operation on the same
+// values: over independent inputs (throughput) and as a dependent chain, each result the next
+// input (latency). And the reference pose of a 64-bone chain beside the same walk with
+// Eigen::Isometry3d products.
+
+#include "AllocationCounter.h"
+#include "Components/SkeletalMeshComponent.h"
+#include "Engine/SkeletalMesh.h"
+#include "Engine/World.h"
+#include "GameFramework/Actor.h"
+#include "TVKScratchBPFuncLib.h"
+#include "TVKScratchBPFuncLibTestAccess.h"
+#include "UObject/UObjectGlobals.h"
+
+#include <Eigen/Geometry>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Lib = FTVKScratchBPFuncLibTestAccess;
+
+// Inputs a pass: small enough to stay in the first-level cache, many enough to hide the loop.
+constexpr size_t NumInputs = 1024;
+constexpr size_t InputMask = NumInputs - 1;
+static_assert((NumInputs & InputMask) == 0);
+
+// The same transform, twice: as the engine holds it and as Eigen does.
+struct FEigenTransform
+{
+    Eigen::Quaterniond Rotation;
+    Eigen::Vector3d Translation;
+    Eigen::Vector3d Scale;
+};
+
+Eigen::Quaterniond ToEigen(const FQuat& Q)
+{
+    return Eigen::Quaterniond(Q.W, Q.X, Q.Y, Q.Z);
+}
+Eigen::Vector3d ToEigen(const FVector& V)
+{
+    return Eigen::Vector3d(V.X, V.Y, V.Z);
+}
+
+// The library's safe reciprocal, for Eigen's side.
+inline double SafeReciprocal(const double S)
+{
+    return std::abs(S) <= double(1.e-8f) ? 0.0 : 1.0 / S;
+}
+
+struct FInputs
+{
+    std::vector<FTransform> Transforms;
+    std::vector<FVector> Vectors;
+    std::vector<FQuat> Quats;
+    std::vector<FEigenTransform> EigenTransforms;
+    std::vector<Eigen::Vector3d> EigenVectors;
+    std::vector<Eigen::Quaterniond> EigenQuats;
+};
+
+// Unit rotations, translations up to 100 and scales in [0.5, 2]; for the chains, scales in
+// reciprocal pairs close to 1, so that a chain neither grows nor shrinks without bound.
+FInputs MakeInputs(const bool bForChain)
+{
+    std::mt19937_64 Random(bForChain ? 7 : 11);
+    std::uniform_real_distribution<double> Unit(-1.0, 1.0);
+    std::uniform_real_distribution<double> LogScale(std::log(0.5), std::log(2.0));
+    std::uniform_real_distribution<double> LogNearOne(-1.e-3, 1.e-3);
+    const auto RandomQuat = [&]()
+    {
+        const Eigen::Quaterniond Q =
+            Eigen::Quaterniond(Unit(Random), Unit(Random), Unit(Random), Unit(Random)).normalized();
+        return FQuat(Q.x(), Q.y(), Q.z(), Q.w());
+    };
+    FInputs Inputs;
+    double PairedLogScale[3] = {};
+    for (size_t I = 0; I < NumInputs; ++I)
+    {
+        FVector Scale;
+        if (bForChain)
+        {
+            if (I % 2 == 0)
+            {
+                for (double& Log : PairedLogScale)
+                {
+                    Log = LogNearOne(Random);
+                }
+            }
+            const double Sign = I % 2 == 0 ? 1.0 : -1.0;
+            Scale = FVector(std::exp(Sign * PairedLogScale[0]), std::exp(Sign * PairedLogScale[1]),
+                            std::exp(Sign * PairedLogScale[2]));
+        }
+        else
+        {
+            Scale =
+                FVector(std::exp(LogScale(Random)), std::exp(LogScale(Random)), std::exp(LogScale(Random)));
+        }
+        const FTransform Transform(
+            RandomQuat(), FVector(100.0 * Unit(Random), 100.0 * Unit(Random), 100.0 * Unit(Random)), Scale);
+        const FVector V(100.0 * Unit(Random), 100.0 * Unit(Random), 100.0 * Unit(Random));
+        const FQuat Q = RandomQuat();
+        Inputs.Transforms.push_back(Transform);
+        Inputs.Vectors.push_back(V);
+        Inputs.Quats.push_back(Q);
+        Inputs.EigenTransforms.push_back(FEigenTransform{
+            ToEigen(Transform.Rotation), ToEigen(Transform.Translation), ToEigen(Transform.Scale3D)});
+        Inputs.EigenVectors.push_back(ToEigen(V));
+        Inputs.EigenQuats.push_back(ToEigen(Q));
+    }
+    return Inputs;
+}
+
+const FInputs& Independent()
+{
+    static const FInputs Inputs = MakeInputs(false);
+    return Inputs;
+}
+
+const FInputs& Chain()
+{
+    static const FInputs Inputs = MakeInputs(true);
+    return Inputs;
+}
+
+// The operations, side by side: the library's, and Eigen's for the same result.
+struct FTransformPositionOps
+{
+    static FVector Ours(const FTransform& T, const FVector& V) { return Lib::TransformPosition(T, V); }
+    static Eigen::Vector3d Eigen(const FEigenTransform& T, const Eigen::Vector3d& V)
+    {
+        return T.Rotation * T.Scale.cwiseProduct(V) + T.Translation;
+    }
+};
+
+struct FInverseTransformPositionOps
+{
+    static FVector Ours(const FTransform& T, const FVector& V) { return Lib::InverseTransformPosition(T, V); }
+    static Eigen::Vector3d Eigen(const FEigenTransform& T, const Eigen::Vector3d& V)
+    {
+        return (T.Rotation.conjugate() * (V - T.Translation))
+            .cwiseProduct(T.Scale.unaryExpr(&SafeReciprocal));
+    }
+};
+
+struct FTransformRotationOps
+{
+    static FQuat Ours(const FTransform& T, const FQuat& Q) { return Lib::TransformRotation(T, Q); }
+    static Eigen::Quaterniond Eigen(const FEigenTransform& T, const Eigen::Quaterniond& Q)
+    {
+        return T.Rotation * Q;
+    }
+};
+
+struct FInverseTransformRotationOps
+{
+    static FQuat Ours(const FTransform& T, const FQuat& Q) { return Lib::InverseTransformRotation(T, Q); }
+    static Eigen::Quaterniond Eigen(const FEigenTransform& T, const Eigen::Quaterniond& Q)
+    {
+        return T.Rotation.conjugate() * Q;
+    }
+};
+
+template <typename TOps>
+constexpr bool IsPositionOp =
+    std::is_same_v<TOps, FTransformPositionOps> || std::is_same_v<TOps, FInverseTransformPositionOps>;
+
+template <typename TOps> const auto& OurOperands(const FInputs& Inputs)
+{
+    if constexpr (IsPositionOp<TOps>)
+    {
+        return Inputs.Vectors;
+    }
+    else
+    {
+        return Inputs.Quats;
+    }
+}
+
+template <typename TOps> const auto& EigenOperands(const FInputs& Inputs)
+{
+    if constexpr (IsPositionOp<TOps>)
+    {
+        return Inputs.EigenVectors;
+    }
+    else
+    {
+        return Inputs.EigenQuats;
+    }
+}
+
+void ReportPerCall(benchmark::State& State, const double CallsPerIteration, const uint64_t Allocations)
+{
+    State.counters["per_call"] = benchmark::Counter(
+        CallsPerIteration, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    State.counters["allocs_per_call"] =
+        double(Allocations) / (double(State.iterations()) * CallsPerIteration);
+}
+
+// The two sides of a comparison: each with its own copy of the inputs and its own call.
+struct FOurSide
+{
+    static const auto& Transforms(const FInputs& Inputs) { return Inputs.Transforms; }
+    template <typename TOps> static const auto& Operands(const FInputs& Inputs)
+    {
+        return OurOperands<TOps>(Inputs);
+    }
+    template <typename TOps, typename TOperand> static auto Call(const FTransform& T, const TOperand& Operand)
+    {
+        return TOps::Ours(T, Operand);
+    }
+};
+
+struct FEigenSide
+{
+    static const auto& Transforms(const FInputs& Inputs) { return Inputs.EigenTransforms; }
+    template <typename TOps> static const auto& Operands(const FInputs& Inputs)
+    {
+        return EigenOperands<TOps>(Inputs);
+    }
+    template <typename TOps, typename TOperand>
+    static auto Call(const FEigenTransform& T, const TOperand& Operand)
+    {
+        return TOps::Eigen(T, Operand);
+    }
+};
+
+// Independent inputs: NumInputs calls a pass, none waiting for another.
+template <typename TOps, typename TSide> void BM_Independent(benchmark::State& State)
+{
+    const FInputs& Inputs = Independent();
+    const auto& Transforms = TSide::Transforms(Inputs);
+    const auto& Operands = TSide::template Operands<TOps>(Inputs);
+    std::vector<std::decay_t<decltype(Operands[0])>> Results(NumInputs);
+    const FAllocationScope Allocations;
+    for (auto _ : State)
+    {
+        for (size_t I = 0; I < NumInputs; ++I)
+        {
+            Results[I] = TSide::template Call<TOps>(Transforms[I], Operands[I]);
+        }
+        benchmark::DoNotOptimize(Results.data());
+        benchmark::ClobberMemory();
+    }
+    ReportPerCall(State, double(NumInputs), Allocations.Count());
+}
+
+// A dependent chain: each result is the next call's operand.
+template <typename TOps, typename TSide> void BM_Chain(benchmark::State& State)
+{
+    const FInputs& Inputs = Chain();
+    const auto& Transforms = TSide::Transforms(Inputs);
+    auto Value = TSide::template Operands<TOps>(Inputs)[0];
+    const FAllocationScope Allocations;
+    for (auto _ : State)
+    {
+        for (size_t I = 0; I < NumInputs; ++I)
+        {
+            Value = TSide::template Call<TOps>(Transforms[I], Value);
+        }
+        benchmark::DoNotOptimize(Value);
+    }
+    ReportPerCall(State, double(NumInputs), Allocations.Count());
+}
+
+// Both sides must compute the same thing for the comparison to mean anything.
+template <typename TOps> bool SidesAgree()
+{
+    const FInputs& Inputs = Independent();
+    for (size_t I = 0; I < NumInputs; ++I)
+    {
+        const auto Ours = TOps::Ours(Inputs.Transforms[I], OurOperands<TOps>(Inputs)[I]);
+        const auto Theirs = TOps::Eigen(Inputs.EigenTransforms[I], EigenOperands<TOps>(Inputs)[I]);
+        if constexpr (IsPositionOp<TOps>)
+        {
+            if ((ToEigen(Ours) - Theirs).norm() > 1.e-9 * (1.0 + Theirs.norm()))
+            {
+                return false;
+            }
+        }
+        else if ((ToEigen(Ours).coeffs() - Theirs.coeffs()).norm() > 1.e-12)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+template <typename TOps> void CheckedRun(benchmark::State& State, void (*Run)(benchmark::State&))
+{
+    static const bool bAgree = SidesAgree<TOps>();
+    if (!bAgree)
+    {
+        State.SkipWithError("the library and Eigen disagree");
+        return;
+    }
+    Run(State);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The reference pose of a 64-bone chain, each bone the child of the one before.
+
+constexpr int32 NumBones = 64;
+
+struct FBoneChain
+{
+    USkeletalMeshComponent* Component = nullptr;
+    FName Leaf;
+    std::vector<Eigen::Isometry3d> EigenPoses;
+    std::vector<int32> Parents;
+};
+
+const FBoneChain& BoneChain()
+{
+    static const FBoneChain Chain = []()
+    {
+        FBoneChain Made;
+        UWorld* World = UWorld::CreateWorld(FName("RefPose"));
+        AActor* Actor = World->SpawnActor<AActor>(AActor::StaticClass(), FName("Holder"));
+        USkeletalMesh* Mesh = NewObject<USkeletalMesh>(World, USkeletalMesh::StaticClass(), FName("Chain"));
+        const FInputs& Inputs = Independent();
+        for (int32 Bone = 0; Bone < NumBones; ++Bone)
+        {
+            // Unit scale: an isometry has none.
+            const FTransform& Source = Inputs.Transforms[size_t(Bone)];
+            const FTransform Local(Source.Rotation, Source.Translation, FVector::OneVector);
+            const FName Name("bone_" + std::to_string(Bone));
+            Mesh->GetRefSkeleton().AddBone(Name, Bone - 1, Local);
+            Eigen::Isometry3d Pose = Eigen::Isometry3d::Identity();
+            Pose.linear() = ToEigen(Local.Rotation).toRotationMatrix();
+            Pose.translation() = ToEigen(Local.Translation);
+            Made.EigenPoses.push_back(Pose);
+            Made.Parents.push_back(Bone - 1);
+            Made.Leaf = Name;
+        }
+        Made.Component = NewObject<USkeletalMeshComponent>(Actor, USkeletalMeshComponent::StaticClass(),
+                                                           FName("ChainMesh"));
+        Made.Component->SetSkeletalMesh(Mesh, true);
+        return Made;
+    }();
+    return Chain;
+}
+
+Eigen::Isometry3d EigenRefPose(const FBoneChain& Chain, const int32 Bone)
+{
+    Eigen::Isometry3d Result = Chain.EigenPoses[size_t(Bone)];
+    for (int32 Parent = Chain.Parents[size_t(Bone)]; Parent >= 0; Parent = Chain.Parents[size_t(Parent)])
+    {
+        Result = Chain.EigenPoses[size_t(Parent)] * Result;
+    }
+    return Result;
+}
+
+void BM_RefPose64_Ours(benchmark::State& State)
+{
+    const FBoneChain& Chain = BoneChain();
+    const FTransform Check = Lib::GetComponentSpaceTransformRefPose(Chain.Component, Chain.Leaf);
+    const Eigen::Isometry3d Expected = EigenRefPose(Chain, NumBones - 1);
+    if ((ToEigen(Check.Translation) - Expected.translation()).norm() >
+        1.e-9 * (1.0 + Expected.translation().norm()))
+    {
+        State.SkipWithError("the library and Eigen disagree on the reference pose");
+        return;
+    }
+    const FAllocationScope Allocations;
+    for (auto _ : State)
+    {
+        benchmark::DoNotOptimize(Lib::GetComponentSpaceTransformRefPose(Chain.Component, Chain.Leaf));
+    }
+    ReportPerCall(State, 1.0, Allocations.Count());
+}
+
+// The bone lookup by name alone, which the library's function does before its walk.
+void BM_RefPose64_BoneLookup(benchmark::State& State)
+{
+    const FBoneChain& Chain = BoneChain();
+    for (auto _ : State)
+    {
+        benchmark::DoNotOptimize(Chain.Component->GetBoneIndex(Chain.Leaf));
+    }
+}
+
+void BM_RefPose64_EigenIsometry(benchmark::State& State)
+{
+    const FBoneChain& Chain = BoneChain();
+    const FAllocationScope Allocations;
+    for (auto _ : State)
+    {
+        benchmark::DoNotOptimize(EigenRefPose(Chain, NumBones - 1));
+    }
+    ReportPerCall(State, 1.0, Allocations.Count());
+}
+} // namespace
+
+namespace
+{
+template <typename TOps> void RegisterTransformBenchmarks(const std::string& Name)
+{
+    const auto Register = [&Name](const char* Side, void (*Run)(benchmark::State&))
+    {
+        benchmark::RegisterBenchmark((Name + "/" + Side).c_str(),
+                                     [Run](benchmark::State& State) { CheckedRun<TOps>(State, Run); });
+    };
+    Register("Ours", &BM_Independent<TOps, FOurSide>);
+    Register("Eigen", &BM_Independent<TOps, FEigenSide>);
+    Register("OursChain", &BM_Chain<TOps, FOurSide>);
+    Register("EigenChain", &BM_Chain<TOps, FEigenSide>);
+}
+
+const bool GTransformBenchmarksRegistered = []()
+{
+    RegisterTransformBenchmarks<FTransformPositionOps>("TransformPosition");
+    RegisterTransformBenchmarks<FInverseTransformPositionOps>("InverseTransformPosition");
+    RegisterTransformBenchmarks<FTransformRotationOps>("TransformRotation");
+    RegisterTransformBenchmarks<FInverseTransformRotationOps>("InverseTransformRotation");
+    return true;
+}();
+} // namespace
+
+BENCHMARK(BM_RefPose64_Ours);
+BENCHMARK(BM_RefPose64_BoneLookup);
+BENCHMARK(BM_RefPose64_EigenIsometry);
