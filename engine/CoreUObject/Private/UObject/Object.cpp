@@ -16,17 +16,22 @@
 namespace
 {
 // Objects by outer, in the order of creation, for name lookup inside an outer.
+// The object system's tables are made once and never destroyed, so that objects freed at the
+// very end of the process still find them, whatever the order of static destruction.
 std::unordered_map<const UObject*, std::vector<UObject*>>& GetObjectsByOuter()
 {
-    static std::unordered_map<const UObject*, std::vector<UObject*>> Map;
-    return Map;
+    static auto* Map = new std::unordered_map<const UObject*, std::vector<UObject*>>;
+    return *Map;
 }
 
 std::vector<FObjectInitializer*>& GetInitializerStack()
 {
-    static std::vector<FObjectInitializer*> Stack;
-    return Stack;
+    static auto* Stack = new std::vector<FObjectInitializer*>;
+    return *Stack;
 }
+
+// Set while the process exits: the whole object graph goes at once, so nothing is unlinked first.
+bool GObjectSystemExiting = false;
 
 // Frees every remaining object when the process ends, so that nothing is left to the OS.
 struct FObjectArrayShutdown
@@ -112,15 +117,20 @@ void FUObjectArray::FreeIndex(int32 Index)
 
 FObjectArrayShutdown::~FObjectArrayShutdown()
 {
-    // Inner objects first, so that no destructor meets a freed outer.
-    for (int32 Index = Array->GetNumSlots() - 1; Index >= 0; --Index)
+    GObjectSystemExiting = true;
+    // A destructor may still make an object (a class asked for the first time, say): those go
+    // in the next round.
+    for (int32 Round = 0; Round < 8 && Array->GetNumLiveObjects() > 0; ++Round)
     {
-        if (UObject* Object = Array->GetObjectAt(Index))
+        for (int32 Index = Array->GetNumSlots() - 1; Index >= 0; --Index)
         {
-            Object->MarkAsGarbage();
+            if (UObject* Object = Array->GetObjectAt(Index))
+            {
+                Object->MarkAsGarbage();
+            }
         }
+        CollectGarbage();
     }
-    CollectGarbage();
 }
 
 const FObjectInitializer& FObjectInitializer::Get()
@@ -224,8 +234,8 @@ namespace
 // creation has finished: the class of classes may itself be among those being built.
 std::vector<UObject*>& GetPendingClassFixups()
 {
-    static std::vector<UObject*> Pending;
-    return Pending;
+    static auto* Pending = new std::vector<UObject*>;
+    return *Pending;
 }
 int32 GStaticClassDepth = 0;
 
@@ -416,7 +426,10 @@ int32 CollectGarbage()
         }
         for (const auto& [Depth, Object] : Doomed)
         {
-            Object->BeginDestroy();
+            if (!GObjectSystemExiting)
+            {
+                Object->BeginDestroy();
+            }
         }
         std::stable_sort(Doomed.begin(), Doomed.end(),
                          [](const auto& A, const auto& B) { return A.first > B.first; });
