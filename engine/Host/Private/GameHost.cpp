@@ -102,9 +102,10 @@ bool ReadWholeFile(const std::string& Path, std::string& Text, std::string& Erro
     return true;
 }
 
-// nlohmann's messages start with "[json.exception.parse_error.101] "; the rest already names
-// the line and the column.
-std::string DescribeParseError(const FJson::parse_error& Error)
+// nlohmann's messages start with "[json.exception.parse_error.101] "; the rest of a syntax error
+// already names the line and the column. A number too large for a double is not a syntax error to
+// nlohmann (out_of_range.406) and names only the number.
+std::string DescribeParseError(const FJson::exception& Error)
 {
     std::string Message = Error.what();
     if (const size_t End = Message.find("] ");
@@ -152,7 +153,7 @@ int RunGameHost(const std::vector<std::string>& Arguments, std::ostream& Out, st
     {
         Document = FJson::parse(Text);
     }
-    catch (const FJson::parse_error& Error)
+    catch (const FJson::exception& Error)
     {
         Err << File << ": " << DescribeParseError(Error) << "\n";
         return ExitBadInput;

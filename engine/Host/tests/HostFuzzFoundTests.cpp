@@ -1,0 +1,24 @@
+// Inputs the scenario fuzzer found to break the host, kept as found or reduced.
+#include "HostTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace GameHostTests;
+
+// A number past the double range is not a syntax error to the JSON library: it threw an exception
+// of another kind, which ended the process.
+TEST(HostFuzzFound, NumberPastTheDoubleRangeIsMalformedJson)
+{
+    const std::pair<const char*, const char*> Cases[] = {
+        {"[1e538ocketNameAttachT, [1, 2", "1e538"},
+        {R"({"frames": 1e400})", "1e400"},
+    };
+    for (const auto& [Scenario, Number] : Cases)
+    {
+        const FScenarioFile File(Scenario);
+        const FHostRun Run = RunHost({File.GetPath()});
+        EXPECT_EQ(Run.Status, 2) << Scenario;
+        EXPECT_EQ(Run.Err, File.GetPath() + ": malformed JSON: number overflow parsing '" + Number + "'\n");
+        EXPECT_TRUE(Run.Out.empty());
+    }
+}
