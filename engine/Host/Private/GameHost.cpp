@@ -105,13 +105,31 @@ bool ReadWholeFile(const std::string& Path, std::string& Text, std::string& Erro
 // nlohmann's messages start with "[json.exception.parse_error.101] "; the rest of a syntax error
 // already names the line and the column. A number too large for a double is not a syntax error to
 // nlohmann (out_of_range.406) and names only the number.
-std::string DescribeParseError(const FJson::exception& Error)
+std::string DescribeParseError(const FJson::exception& Error, const std::string& Text)
 {
     std::string Message = Error.what();
     if (const size_t End = Message.find("] ");
         Message.rfind("[json.exception.", 0) == 0 && End != std::string::npos)
     {
         Message = Message.substr(End + 2);
+    }
+    // The overflowing number is named between quotes: its first appearance gives the place.
+    const size_t Open = Message.find('\'');
+    const size_t Close = Open == std::string::npos ? std::string::npos : Message.find('\'', Open + 1);
+    if (Message.find(" at line ") == std::string::npos && Close != std::string::npos)
+    {
+        if (const size_t At = Text.find(Message.substr(Open + 1, Close - Open - 1)); At != std::string::npos)
+        {
+            size_t Line = 1;
+            size_t Column = 1;
+            for (size_t Index = 0; Index < At; ++Index)
+            {
+                const bool bNewLine = Text[Index] == '\n';
+                Line += bNewLine ? 1 : 0;
+                Column = bNewLine ? 1 : Column + 1;
+            }
+            Message += " at line " + std::to_string(Line) + ", column " + std::to_string(Column);
+        }
     }
     return "malformed JSON: " + Message;
 }
@@ -155,7 +173,7 @@ int RunGameHost(const std::vector<std::string>& Arguments, std::ostream& Out, st
     }
     catch (const FJson::exception& Error)
     {
-        Err << File << ": " << DescribeParseError(Error) << "\n";
+        Err << File << ": " << DescribeParseError(Error, Text) << "\n";
         return ExitBadInput;
     }
 

@@ -10,15 +10,15 @@ using namespace GameHostTests;
 TEST(HostFuzzFound, NumberPastTheDoubleRangeIsMalformedJson)
 {
     const std::pair<const char*, const char*> Cases[] = {
-        {"[1e538ocketNameAttachT, [1, 2", "1e538"},
-        {R"({"frames": 1e400})", "1e400"},
+        {"[1e538ocketNameAttachT, [1, 2", "'1e538' at line 1, column 2"},
+        {"{\"frames\":\n  1e400}", "'1e400' at line 2, column 3"},
     };
-    for (const auto& [Scenario, Number] : Cases)
+    for (const auto& [Scenario, Where] : Cases)
     {
         const FScenarioFile File(Scenario);
         const FHostRun Run = RunHost({File.GetPath()});
         EXPECT_EQ(Run.Status, 2) << Scenario;
-        EXPECT_EQ(Run.Err, File.GetPath() + ": malformed JSON: number overflow parsing '" + Number + "'\n");
+        EXPECT_EQ(Run.Err, File.GetPath() + ": malformed JSON: number overflow parsing " + Where + "\n");
         EXPECT_TRUE(Run.Out.empty());
     }
 }

@@ -12,6 +12,8 @@ struct FBadInput
     std::string Scenario;
     // What follows "<file>: " on standard error.
     const char* Message;
+
+    friend void PrintTo(const FBadInput& Case, std::ostream* Out) { *Out << Case.Label; }
 };
 
 const char* const Hero = R"("actors": [{"name": "hero", "leaning": {}}])";
