@@ -134,6 +134,28 @@ std::string DescribeParseError(const FJson::exception& Error, const std::string&
     return "malformed JSON: " + Message;
 }
 
+// Keys and names from the scenario are echoed in its error; a control character in one (a JSON
+// "\n", say) is written as an escape, so that the error stays one line.
+std::string OnOneLine(const std::string& Text)
+{
+    std::string Result;
+    for (const char Character : Text)
+    {
+        const unsigned char Byte = static_cast<unsigned char>(Character);
+        if (Byte < 0x20 || Byte == 0x7f)
+        {
+            char Escaped[8];
+            std::snprintf(Escaped, sizeof(Escaped), "\\u%04x", unsigned(Byte));
+            Result += Escaped;
+        }
+        else
+        {
+            Result += Character;
+        }
+    }
+    return Result;
+}
+
 int RunToStream(const FScenario& Scenario, std::ostream& Stream)
 {
     FTraceWriter Writer(Stream);
@@ -185,8 +207,9 @@ int RunGameHost(const std::vector<std::string>& Arguments, std::ostream& Out, st
     }
     catch (const FScenarioError& Error)
     {
-        Err << File << ": " << (Error.GetPlace().empty() ? std::string() : Error.GetPlace() + ": ")
-            << Error.what() << "\n";
+        Err << File << ": "
+            << OnOneLine((Error.GetPlace().empty() ? std::string() : Error.GetPlace() + ": ") + Error.what())
+            << "\n";
         return ExitBadInput;
     }
 

@@ -22,3 +22,15 @@ TEST(HostFuzzFound, NumberPastTheDoubleRangeIsMalformedJson)
         EXPECT_TRUE(Run.Out.empty());
     }
 }
+
+// A function name with a JSON "\n" in it was echoed as it is, breaking the error's single line.
+TEST(HostFuzzFound, ControlCharacterInAnEchoedNameIsEscaped)
+{
+    const FScenarioFile File(R"({"frames": 1, "actors": [{"name": "hero", "leaning": {}}],
+        "calls": [{"frame": 0, "function": "GetLeanAngl\n\te"}]})");
+    const FHostRun Run = RunHost({File.GetPath()});
+    EXPECT_EQ(Run.Status, 2);
+    EXPECT_EQ(Run.Err,
+              File.GetPath() + ": calls[0].function: unknown function 'GetLeanAngl\\u000a\\u0009e'\n");
+    EXPECT_TRUE(Run.Out.empty());
+}
