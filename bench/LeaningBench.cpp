@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -71,6 +72,7 @@ class FCrowdWorld
 public:
     explicit FCrowdWorld(const int32 Num) : NumCharacters(Num)
     {
+        const auto Start = std::chrono::steady_clock::now();
         World = UWorld::CreateWorld(FName("Crowd"));
         Walkers.reserve(size_t(Num));
         for (int32 I = 0; I < Num; ++I)
@@ -101,6 +103,7 @@ public:
         // before any measured frame.
         World->BeginPlay();
         World->Tick(LEVELTICK_All, FrameDelta);
+        SetUpSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
     }
 
     ~FCrowdWorld()
@@ -158,6 +161,7 @@ public:
     };
 
     const int32 NumCharacters;
+    double SetUpSeconds = 0.0;
     UWorld* World = nullptr;
     std::vector<FWalker> Walkers;
 };
@@ -426,6 +430,7 @@ void BM_LeaningCrowdWorldFrame(benchmark::State& State)
         Crowd.Frame();
     }
     ReportPerCharacterFrame(State, Num, Allocations.Count());
+    State.counters["set_up_s"] = Crowd.SetUpSeconds;
 }
 
 void BM_LeaningCrowdFloor(benchmark::State& State)
@@ -477,6 +482,24 @@ void BM_CrowdDriveOnly(benchmark::State& State)
     ReportPerCharacterFrame(State, Num, Allocations.Count());
 }
 
+// Building a crowd (spawning, registering, the first frame) and destroying and collecting it: not
+// part of any frame, but what a level of that size costs to load and unload.
+void BM_CrowdSetUpAndTearDown(benchmark::State& State)
+{
+    const int32 Num = int32(State.range(0));
+    double TearDownSeconds = 0.0;
+    for (auto _ : State)
+    {
+        auto Crowd = std::make_unique<FCrowdWorld>(Num);
+        const auto Start = std::chrono::steady_clock::now();
+        Crowd.reset();
+        TearDownSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+    }
+    State.counters["tear_down_s"] = TearDownSeconds / double(State.iterations());
+    State.counters["per_char"] = benchmark::Counter(
+        double(Num), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void CrowdSizes(benchmark::internal::Benchmark* Benchmark)
 {
     for (const int64_t Num : {1, 100, 1000, 10000, 100000})
@@ -491,3 +514,10 @@ BENCHMARK(BM_LeaningCrowdWorldFrame)->Apply(CrowdSizes);
 BENCHMARK(BM_LeaningCrowdFloor)->Apply(CrowdSizes);
 BENCHMARK(BM_CrowdWorldFrameLeaningOff)->Apply(CrowdSizes);
 BENCHMARK(BM_CrowdDriveOnly)->Apply(CrowdSizes);
+BENCHMARK(BM_CrowdSetUpAndTearDown)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->ArgName("characters")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);

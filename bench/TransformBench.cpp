@@ -24,8 +24,9 @@ namespace
 {
 using Lib = FTVKScratchBPFuncLibTestAccess;
 
-// Inputs a pass: small enough to stay in the first-level cache, many enough to hide the loop.
-constexpr size_t NumInputs = 1024;
+// Inputs a pass: few enough that inputs and results stay in the first-level cache (16 KiB), many
+// enough to hide the loop; at least as many as the bones of the chain below.
+constexpr size_t NumInputs = 128;
 constexpr size_t InputMask = NumInputs - 1;
 static_assert((NumInputs & InputMask) == 0);
 
