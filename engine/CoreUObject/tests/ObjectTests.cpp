@@ -95,6 +95,40 @@ TEST(ObjectSystem, UniqueNamesTakeTheFirstFreeNumber)
     CollectGarbage();
 }
 
+TEST(ObjectSystem, UniqueNamesReuseTheFirstNumberFreed)
+{
+    UTestThing* Outer = NewObject<UTestThing>(nullptr, UTestThing::StaticClass(), FName("ReuseOuter"));
+    TArray<UTestThing*> Things;
+    for (int32 Index = 0; Index < 100; ++Index)
+    {
+        Things.Add(NewObject<UTestThing>(Outer));
+    }
+    EXPECT_EQ(Things[99]->GetFName(), FName("TestThing_99"));
+    // Freeing most of them compacts the outer's list; lookups and creation order stay right.
+    for (int32 Index = 0; Index < 90; ++Index)
+    {
+        if (Index != 40)
+        {
+            Things[Index]->MarkAsGarbage();
+        }
+    }
+    CollectGarbage();
+    EXPECT_EQ(MakeUniqueObjectName(Outer, UTestThing::StaticClass()), FName("TestThing_0"));
+    EXPECT_EQ(NewObject<UTestThing>(Outer)->GetFName(), FName("TestThing_0"));
+    EXPECT_EQ(NewObject<UTestThing>(Outer)->GetFName(), FName("TestThing_1"));
+    EXPECT_EQ(StaticFindObjectFast(Outer, FName("TestThing_40")), Things[40]);
+    EXPECT_EQ(StaticFindObjectFast(Outer, FName("TestThing_41")), nullptr);
+    const TArray<UObject*> Inner = GetObjectsWithOuter(Outer);
+    ASSERT_EQ(Inner.Num(), 13);
+    EXPECT_EQ(Inner[0], Things[40]);
+    EXPECT_EQ(Inner[1], Things[90]);
+    EXPECT_EQ(Inner[11]->GetFName(), FName("TestThing_0"));
+    Outer->MarkAsGarbage();
+    CollectGarbage();
+    EXPECT_EQ(MakeUniqueObjectName(nullptr, UTestThing::StaticClass(), FName("ReuseOuter")),
+              FName("ReuseOuter_0"));
+}
+
 TEST(ObjectSystem, WeakPointersReadNullOnceFlaggedAndObjectPointersOnceFreed)
 {
     UTestThing::Destroyed = 0;

@@ -1,5 +1,7 @@
 #include "UObject/Object.h"
 
+#include "ObjectsByOuter.h"
+
 #include "UObject/Class.h"
 #include "UObject/GarbageCollection.h"
 #include "UObject/ObjectArray.h"
@@ -15,15 +17,8 @@
 
 namespace
 {
-// Objects by outer, in the order of creation, for name lookup inside an outer.
 // The object system's tables are made once and never destroyed, so that objects freed at the
 // very end of the process still find them, whatever the order of static destruction.
-std::unordered_map<const UObject*, std::vector<UObject*>>& GetObjectsByOuter()
-{
-    static auto* Map = new std::unordered_map<const UObject*, std::vector<UObject*>>;
-    return *Map;
-}
-
 std::vector<FObjectInitializer*>& GetInitializerStack()
 {
     static auto* Stack = new std::vector<FObjectInitializer*>;
@@ -87,10 +82,11 @@ struct FObjectConstruction
     static void SetClass(UObject* Object, UClass* Class) { Object->ClassPrivate = Class; }
 };
 
-FUObjectArray& FUObjectArray::Get()
+FUObjectArray& FUObjectArray::Create()
 {
-    static FUObjectArray* Instance = new FUObjectArray;
-    static FObjectArrayShutdown Shutdown{Instance};
+    static FUObjectArray* Created = new FUObjectArray;
+    static FObjectArrayShutdown Shutdown{Created};
+    Instance = Created;
     return *Instance;
 }
 
@@ -150,21 +146,12 @@ UObject::UObject(const FObjectInitializer& ObjectInitializer)
 {
     ObjectInitializer.Obj = this;
     InternalIndex = FUObjectArray::Get().AllocateIndex(this);
-    GetObjectsByOuter()[OuterPrivate].push_back(this);
+    FObjectsByOuter::Get().Add(this);
 }
 
 UObject::~UObject()
 {
-    auto& ByOuter = GetObjectsByOuter();
-    if (auto Found = ByOuter.find(OuterPrivate); Found != ByOuter.end())
-    {
-        std::erase(Found->second, this);
-        if (Found->second.empty())
-        {
-            ByOuter.erase(Found);
-        }
-    }
-    ByOuter.erase(this);
+    FObjectsByOuter::Get().Remove(this);
     FUObjectArray::Get().FreeIndex(InternalIndex);
 }
 
@@ -347,32 +334,12 @@ UObject* StaticConstructObject(UClass* Class, UObject* Outer, FName Name, EObjec
 
 UObject* StaticFindObjectFast(const UObject* Outer, FName Name)
 {
-    const auto& ByOuter = GetObjectsByOuter();
-    if (const auto Found = ByOuter.find(Outer); Found != ByOuter.end())
-    {
-        for (UObject* Object : Found->second)
-        {
-            if (Object->GetFName() == Name)
-            {
-                return Object;
-            }
-        }
-    }
-    return nullptr;
+    return FObjectsByOuter::Get().Find(Outer, Name);
 }
 
 TArray<UObject*> GetObjectsWithOuter(const UObject* Outer)
 {
-    TArray<UObject*> Result;
-    const auto& ByOuter = GetObjectsByOuter();
-    if (const auto Found = ByOuter.find(Outer); Found != ByOuter.end())
-    {
-        for (UObject* Object : Found->second)
-        {
-            Result.Add(Object);
-        }
-    }
-    return Result;
+    return FObjectsByOuter::Get().GetInner(Outer);
 }
 
 FName MakeUniqueObjectName(UObject* Outer, const UClass* Class, FName BaseName)
@@ -380,14 +347,7 @@ FName MakeUniqueObjectName(UObject* Outer, const UClass* Class, FName BaseName)
     const std::string Base = BaseName.IsNone()
                                  ? (Class ? Class->GetFName().GetPlainString() : std::string("Object"))
                                  : BaseName.GetPlainString();
-    for (uint64 Number = 0;; ++Number)
-    {
-        const FName Candidate(Base + "_" + std::to_string(Number));
-        if (!StaticFindObjectFast(Outer, Candidate))
-        {
-            return Candidate;
-        }
-    }
+    return FObjectsByOuter::Get().MakeUniqueName(Outer, Base);
 }
 
 int32 CollectGarbage()

@@ -62,6 +62,7 @@ public:
 
 private:
     friend class FUObjectArray;
+    friend class FObjectsByOuter;
     friend struct FObjectConstruction;
 
     FName NamePrivate;
@@ -69,6 +70,8 @@ private:
     UClass* ClassPrivate = nullptr;
     EObjectFlags ObjectFlags = RF_NoFlags;
     int32 InternalIndex = INDEX_NONE;
+    // Position in the outer's list of inner objects.
+    int32 OuterSlot = INDEX_NONE;
 };
 
 // False for null and for an object flagged as garbage.

@@ -17,7 +17,8 @@ public:
         int32 SerialNumber = 0;
     };
 
-    static FUObjectArray& Get();
+    // Inline: every weak and object pointer read goes through it.
+    static FUObjectArray& Get() { return Instance ? *Instance : Create(); }
 
     int32 AllocateIndex(UObject* Object);
     void FreeIndex(int32 Index);
@@ -39,6 +40,9 @@ public:
     UObject* GetObjectAt(int32 Index) const { return Items[Index].Object; }
 
 private:
+    static FUObjectArray& Create();
+    static inline FUObjectArray* Instance = nullptr;
+
     TArray<FItem> Items;
     TArray<int32> FreeSlots;
     int32 NumLive = 0;
