@@ -38,10 +38,17 @@ void ULeaningComponentBase::DeactivationStep()
     {
         return;
     }
-    // Without the character, its mesh, OwnerMesh (not initialised yet) or the easing speed, the
-    // step leaves the mesh alone and the timer goes on, so that a later step can act.
+    // Without a character (the owner is none, or it is gone) no later step can act: the timer ends.
     const ACharacter* Character = OwnerCharacter.Get();
-    const USkeletalMeshComponent* CharacterMesh = Character ? Character->GetMesh() : nullptr;
+    if (!Character)
+    {
+        World->GetTimerManager().ClearTimer(DeactivationTimerHandle);
+        DeactivationTimerHandle.Invalidate();
+        return;
+    }
+    // Without its mesh, OwnerMesh (not initialised yet) or the easing speed, the step leaves the
+    // mesh alone and the timer goes on, so that a later step can act.
+    const USkeletalMeshComponent* CharacterMesh = Character->GetMesh();
     USkeletalMeshComponent* Mesh = OwnerMesh.Get();
     if (!IsValid(CharacterMesh) || !Mesh ||
         !LeanInterpolationSpeed.IsValidIndex(DefaultLeanInterpolationWhenMoving))

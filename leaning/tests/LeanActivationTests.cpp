@@ -194,7 +194,7 @@ TEST_F(LeanActivation, StepsBeforeInitialisationWaitForTheMesh)
     EXPECT_LT(MeshPitch(), 10.0);
 }
 
-TEST_F(LeanActivation, OnAnActorThatIsNotACharacterTheTimerRunsAndTouchesNothing)
+TEST_F(LeanActivation, OnAnActorThatIsNotACharacterTheFirstStepEndsTheTimer)
 {
     AActor* Prop = World->SpawnActor<AActor>(AActor::StaticClass(), FName("Prop"));
     ULeaningComponentBase* Leaning = AddLeaning(Prop);
@@ -203,8 +203,10 @@ TEST_F(LeanActivation, OnAnActorThatIsNotACharacterTheTimerRunsAndTouchesNothing
     Leaning->CurrentActorRotation = FRotator(1.0, 2.0, 3.0);
     Leaning->ToggleActivation(Inactive);
     EXPECT_EQ(Leaning->CurrentActorRotation, FRotator(1.0, 2.0, 3.0));
-    Tick(Frame60, 5);
     EXPECT_TRUE(Leaning->DeactivationTimerHandle.IsValid());
+    Tick(Frame60);
+    EXPECT_FALSE(Leaning->DeactivationTimerHandle.IsValid());
+    EXPECT_EQ(World->GetTimerManager().GetNumTimers(), 0);
 }
 
 TEST_F(LeanActivation, MissingMeshOrEntryLeavesTheTimerGoingOn)
