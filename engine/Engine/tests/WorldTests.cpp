@@ -7,6 +7,9 @@
 
 #include <gmock/gmock.h>
 
+#include <string>
+#include <vector>
+
 using ::testing::Each;
 using ::testing::ElementsAre;
 
@@ -120,6 +123,152 @@ TEST_F(WorldFrame, ComponentDestroyedByAnEarlierTickDoesNotTickAfter)
     Actor->First->OnTick = nullptr;
     World->Tick(LEVELTICK_All, 0.1f);
     EXPECT_THAT(FEventLog::Get().Events, ElementsAre("A:tick", "A:tick"));
+}
+
+// Log components named "0", "1", ... inside one actor, registered in that order.
+std::vector<UTestLogComponent*> RegisterLogComponents(AActor* Actor, int Num)
+{
+    std::vector<UTestLogComponent*> Components;
+    for (int I = 0; I < Num; ++I)
+    {
+        Components.push_back(NewObject<UTestLogComponent>(Actor, UTestLogComponent::StaticClass(),
+                                                          FName(std::to_string(I).c_str())));
+        Components.back()->RegisterComponent();
+    }
+    return Components;
+}
+
+TEST_F(WorldFrame, ComponentRegisteredByATickTicksFromTheNextFrame)
+{
+    ATestTwoComponentActor* Actor = World->SpawnActor<ATestTwoComponentActor>();
+    AActor* Other = World->SpawnActor<AActor>();
+    UTestLogComponent* Later = RegisterLogComponents(Other, 1)[0];
+    UTestLogComponent* Fresh = NewLogComponent(Other, "Fresh");
+    World->BeginPlay();
+    // A new component, and one taken out and put back: both join the end of the order.
+    Actor->First->OnTick = [Actor, Fresh]
+    {
+        Fresh->RegisterComponent();
+        Actor->Second->UnregisterComponent();
+        Actor->Second->RegisterComponent();
+    };
+    FEventLog::Get().Clear();
+
+    World->Tick(LEVELTICK_All, 0.1f);
+    EXPECT_THAT(FEventLog::Get().Events, ElementsAre("A:tick", "Fresh:begin", "0:tick"));
+    EXPECT_EQ(Later->LastTickDelta, 0.1f);
+
+    Actor->First->OnTick = nullptr;
+    FEventLog::Get().Clear();
+    World->Tick(LEVELTICK_All, 0.1f);
+    EXPECT_THAT(FEventLog::Get().Events, ElementsAre("A:tick", "0:tick", "Fresh:tick", "B:tick"));
+}
+
+TEST_F(WorldFrame, UnregisteringDuringATickKeepsTheOrderOfTheRest)
+{
+    AActor* Actor = World->SpawnActor<AActor>();
+    const std::vector<UTestLogComponent*> C = RegisterLogComponents(Actor, 6);
+    World->BeginPlay();
+    // One already ticked, one still to tick and one destroyed: half of the order goes at once.
+    C[1]->OnTick = [&C]
+    {
+        C[0]->UnregisterComponent();
+        C[2]->UnregisterComponent();
+        C[3]->DestroyComponent();
+    };
+    FEventLog::Get().Clear();
+    World->Tick(LEVELTICK_All, 0.1f);
+    EXPECT_THAT(FEventLog::Get().Events, ElementsAre("0:tick", "1:tick", "4:tick", "5:tick"));
+
+    // The components that are left still leave and join at their own place.
+    C[1]->OnTick = nullptr;
+    C[4]->UnregisterComponent();
+    C[0]->RegisterComponent();
+    EXPECT_FALSE(C[4]->IsRegistered());
+    FEventLog::Get().Clear();
+    World->Tick(LEVELTICK_All, 0.1f);
+    EXPECT_THAT(FEventLog::Get().Events, ElementsAre("1:tick", "5:tick", "0:tick"));
+
+    // Everything out one by one, then back in: the order is the new registration order.
+    for (int I : {5, 1, 0})
+    {
+        C[size_t(I)]->UnregisterComponent();
+    }
+    for (int I : {5, 2, 1})
+    {
+        C[size_t(I)]->RegisterComponent();
+    }
+    FEventLog::Get().Clear();
+    World->Tick(LEVELTICK_All, 0.1f);
+    EXPECT_THAT(FEventLog::Get().Events, ElementsAre("5:tick", "2:tick", "1:tick"));
+}
+
+TEST_F(WorldFrame, FrameRunByATickLeavesTheOuterFrameItsOrder)
+{
+    AActor* Actor = World->SpawnActor<AActor>();
+    const std::vector<UTestLogComponent*> C = RegisterLogComponents(Actor, 6);
+    World->BeginPlay();
+    UWorld* const TheWorld = World;
+    bool bRanInnerFrame = false;
+    C[1]->OnTick = [&C, TheWorld, &bRanInnerFrame]
+    {
+        if (bRanInnerFrame)
+        {
+            return;
+        }
+        bRanInnerFrame = true;
+        for (int I : {0, 2, 3, 4})
+        {
+            C[size_t(I)]->UnregisterComponent();
+        }
+        TheWorld->Tick(LEVELTICK_All, 0.1f);
+    };
+    FEventLog::Get().Clear();
+    World->Tick(LEVELTICK_All, 0.1f);
+    // The inner frame, then the rest of the outer one.
+    EXPECT_THAT(FEventLog::Get().Events, ElementsAre("0:tick", "1:tick", "1:tick", "5:tick", "5:tick"));
+}
+
+TEST_F(WorldFrame, CanEverTickIsReadAtRegistrationAndBeforeEachTick)
+{
+    AActor* Actor = World->SpawnActor<AActor>();
+    const std::vector<UTestLogComponent*> C = RegisterLogComponents(Actor, 2);
+    UTestLogComponent* Never = NewLogComponent(Actor, "Never");
+    Never->PrimaryComponentTick.bCanEverTick = false;
+    Never->RegisterComponent();
+    World->BeginPlay();
+    FEventLog::Get().Clear();
+
+    C[0]->PrimaryComponentTick.bCanEverTick = false;
+    Never->PrimaryComponentTick.bCanEverTick = true;
+    World->Tick(LEVELTICK_All, 0.1f);
+    EXPECT_THAT(FEventLog::Get().Events, ElementsAre("1:tick"));
+
+    // Registering again reads it afresh.
+    Never->UnregisterComponent();
+    Never->RegisterComponent();
+    FEventLog::Get().Clear();
+    World->Tick(LEVELTICK_All, 0.1f);
+    EXPECT_THAT(FEventLog::Get().Events, ElementsAre("1:tick", "Never:tick"));
+}
+
+TEST_F(WorldFrame, WorldDestroyedByATickEndsTheFrame)
+{
+    AActor* Actor = World->SpawnActor<AActor>();
+    const std::vector<UTestLogComponent*> C = RegisterLogComponents(Actor, 3);
+    World->BeginPlay();
+    FTimerHandle Handle;
+    World->GetTimerManager().SetTimer(Handle, C[2], &UTestLogComponent::TimerCall, 0.05f);
+    UWorld* const TheWorld = World;
+    C[0]->OnTick = [TheWorld]
+    {
+        TheWorld->DestroyWorld();
+    };
+    FEventLog::Get().Clear();
+
+    World->Tick(LEVELTICK_All, 0.1f);
+    EXPECT_THAT(FEventLog::Get().Events, ElementsAre("0:tick"));
+    EXPECT_FALSE(C[1]->IsRegistered());
 }
 
 TEST_F(WorldFrame, ComponentsRegisteredAfterPlayBeginAtOnce)

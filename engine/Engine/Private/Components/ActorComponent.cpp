@@ -65,6 +65,7 @@ void UActorComponent::UnregisterComponent()
         World->UnregisterComponent(this);
     }
     RegisteredWorld = nullptr;
+    TickSlot = INDEX_NONE;
 }
 
 bool UActorComponent::IsRegistered() const

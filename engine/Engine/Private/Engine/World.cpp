@@ -84,20 +84,22 @@ void UWorld::Tick(ELevelTick TickType, float InDeltaSeconds)
     }
     DeltaSeconds = InDeltaSeconds;
 
-    RemoveDeadEntries(RegisteredComponents);
-    const TArray<TWeakObjectPtr<UActorComponent>> Live = RegisteredComponents;
-
-    // Live is this frame's order. Each entry is checked again right before its tick, because an
-    // earlier tick may have destroyed or unregistered it.
-    for (const TWeakObjectPtr<UActorComponent>& Entry : Live)
+    // The slots past the frame's start hold components registered during it. An earlier tick may
+    // unregister or destroy any component (a hole or a flagged one then) or the whole world (an
+    // empty list), so each slot is read again right before its tick.
+    const int32 NumAtFrameStart = TickList.Num();
+    ++TickDepth;
+    for (int32 Slot = 0; Slot < NumAtFrameStart && Slot < TickList.Num(); ++Slot)
     {
-        UActorComponent* Component = Entry.Get();
-        if (Component && Component->RegisteredWorld.Get() == this && Component->HasBegunPlay() &&
-            Component->PrimaryComponentTick.bCanEverTick && Component->IsComponentTickEnabled())
+        UActorComponent* Component = TickList[Slot].Get();
+        if (Component && Component->HasBegunPlay() && Component->PrimaryComponentTick.bCanEverTick &&
+            Component->IsComponentTickEnabled())
         {
             Component->TickComponent(DeltaSeconds, TickType, &Component->PrimaryComponentTick);
         }
     }
+    --TickDepth;
+    CloseTickListHoles();
 
     if (!IsGarbage())
     {
@@ -112,7 +114,10 @@ void UWorld::RegisterComponent(UActorComponent* Component)
         return;
     }
     Component->UnregisterComponent();
-    RegisteredComponents.Add(TWeakObjectPtr<UActorComponent>(Component));
+    if (Component->PrimaryComponentTick.bCanEverTick)
+    {
+        Component->TickSlot = TickList.Add(TWeakObjectPtr<UActorComponent>(Component));
+    }
     Component->RegisteredWorld = this;
 }
 
@@ -122,8 +127,36 @@ void UWorld::UnregisterComponent(UActorComponent* Component)
     {
         return;
     }
-    RegisteredComponents.Remove(TWeakObjectPtr<UActorComponent>(Component));
+    // The slot is checked, not trusted: the list is emptied by DestroyWorld.
+    const int32 Slot = Component->TickSlot;
+    if (TickList.IsValidIndex(Slot) && TickList[Slot].GetHandle().ResolveEvenIfGarbage() == Component)
+    {
+        TickList[Slot].Reset();
+        ++NumTickListHoles;
+        CloseTickListHoles();
+    }
+    Component->TickSlot = INDEX_NONE;
     Component->RegisteredWorld = nullptr;
+}
+
+void UWorld::CloseTickListHoles()
+{
+    if (TickDepth > 0 || NumTickListHoles == 0 || NumTickListHoles * 2 < TickList.Num())
+    {
+        return;
+    }
+    int32 NumKept = 0;
+    for (int32 Slot = 0; Slot < TickList.Num(); ++Slot)
+    {
+        // A flagged component keeps its place until it is unregistered.
+        if (UObject* Object = TickList[Slot].GetHandle().ResolveEvenIfGarbage())
+        {
+            static_cast<UActorComponent*>(Object)->TickSlot = NumKept;
+            TickList[NumKept++] = TickList[Slot];
+        }
+    }
+    TickList.SetNum(NumKept);
+    NumTickListHoles = 0;
 }
 
 TArray<AActor*> UWorld::GetActors() const
@@ -134,5 +167,6 @@ TArray<AActor*> UWorld::GetActors() const
 void UWorld::DestroyWorld()
 {
     DestroyObjectTree(this, false);
-    RegisteredComponents.Empty();
+    TickList.Empty();
+    NumTickListHoles = 0;
 }

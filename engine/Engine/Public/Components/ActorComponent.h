@@ -80,5 +80,7 @@ private:
     void LeaveFramework();
 
     TObjectPtr<UWorld> RegisteredWorld;
+    // Position in the registered world's tick list, INDEX_NONE when not in it; kept by the world.
+    int32 TickSlot = INDEX_NONE;
     bool bHasBegunPlay = false;
 };

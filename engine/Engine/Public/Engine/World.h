@@ -55,12 +55,14 @@ public:
     // One frame: DeltaSeconds becomes this frame's delta; every registered component that has
     // begun play, can ever tick and has its tick enabled ticks, in registration order (one that
     // is destroyed or unregistered during the frame does not tick after that; one registered
-    // during the frame ticks from the next); then the timer manager ticks with the same delta.
-    // Nothing happens in a world flagged for destruction.
+    // during the frame, again or for the first time, ticks from the next); then the timer
+    // manager ticks with the same delta. Nothing happens in a world flagged for destruction.
+    // Whether a component can ever tick is read when it registers, as constructors set it, and
+    // again before each of its ticks.
     void Tick(ELevelTick TickType, float InDeltaSeconds);
 
     // Used by components. Registering appends to the tick order (no-op when already registered
-    // here); unregistering takes the component out of it.
+    // here); unregistering takes the component out of it. Both take constant time (amortised).
     void RegisterComponent(UActorComponent* Component);
     void UnregisterComponent(UActorComponent* Component);
 
@@ -74,11 +76,20 @@ public:
 
 private:
     AActor* SpawnActorOfClass(UClass* Class, UClass* RequiredClass, FName Name);
+    // Drops the tick list's holes once they are half of it, outside any frame's walk (a walk goes
+    // by slot), renumbering the components' slots.
+    void CloseTickListHoles();
 
     TObjectPtr<UGameInstance> GameInstance;
     std::unique_ptr<FTimerManager> TimerManager;
-    // Weak, so that a component flagged or freed behind the world's back is skipped, never used.
-    TArray<TWeakObjectPtr<UActorComponent>> RegisteredComponents;
+    // The registered components that could tick when they registered, in registration order: the
+    // others never tick, so a frame does not walk them. Each component knows its slot, and
+    // unregistering leaves a null hole there. Weak, so that a component flagged or freed behind
+    // the world's back is skipped, never used.
+    TArray<TWeakObjectPtr<UActorComponent>> TickList;
+    int32 NumTickListHoles = 0;
+    // Frames being walked; more than one when a component's tick runs a frame of its own.
+    int32 TickDepth = 0;
     float DeltaSeconds = 0.f;
     bool bBegunPlay = false;
 };
