@@ -6,21 +6,22 @@
 
 #include <cstring>
 #include <type_traits>
-#include <unordered_map>
 #include <vector>
 
 // Names one timer of a timer manager. Invalid by default. Handle values come from one counter
 // shared by every manager, so a value is never handed out twice and a handle never names a
-// timer of another manager.
+// timer of another manager; Slot is where the manager keeps the timer, so that finding it takes
+// one compare.
 struct FTimerHandle
 {
     bool IsValid() const { return Handle != 0; }
-    void Invalidate() { Handle = 0; }
+    void Invalidate() { *this = FTimerHandle(); }
     bool operator==(const FTimerHandle& Other) const = default;
 
 private:
     friend class FTimerManager;
     uint64 Handle = 0;
+    uint32 Slot = 0;
 };
 
 // The world's timers: member functions of objects, called after a delay or every Rate seconds
@@ -37,8 +38,10 @@ private:
 //   comes due and calls nothing;
 // - what is set, unpaused or rescheduled during an update waits for the next one: no timer
 //   runs more than one batch per update.
-// Each due timer costs O(log n) (a binary heap keyed by expiry and set order, with cleared
-// entries dropped lazily); an update with nothing due costs O(1).
+// Each due timer costs O(log n) (a four-way heap keyed by expiry and set order, with cleared
+// entries dropped lazily), and each further call of a catch-up O(1); an update with nothing due
+// costs O(1); an update with a good share of the heap due splits the heap in one pass instead.
+// Timers live in a slot array reused through a free list.
 class FTimerManager
 {
 public:
@@ -85,7 +88,7 @@ public:
     // The timer clock, in seconds.
     double GetTime() const { return Clock; }
     // Timers that exist, paused ones included.
-    int32 GetNumTimers() const { return static_cast<int32>(Timers.size()); }
+    int32 GetNumTimers() const { return NumTimers; }
 
 private:
     // The bound member function: a weak reference to the object and the member pointer, kept
@@ -112,52 +115,73 @@ private:
         }
     };
 
-    struct FTimerData
+    // One slot of the timer array; free while Handle is 0.
+    struct FTimerSlot
     {
         FTimerDelegate Delegate;
         double Expiry = 0.0;    // while running
         double Remaining = 0.0; // while paused
+        uint64 Handle = 0;
         float Rate = 0.f;
+        // Counts the slot's queue entries, never reset: an entry is live while it carries the
+        // current count and bQueued is set.
+        uint32 QueueSerial = 0;
+        bool bQueued = false;
+        bool bQueuedInHeap = false; // where the live entry sits: heap or pending
         bool bLoop = false;
         bool bPaused = false;
-        bool bQueuedInHeap = false; // where the entry named by QueueToken sits: heap or pending
-        uint64 QueueToken = 0;      // the timer's one live queue entry, 0 when it has none
     };
 
     // Heap order: earliest expiry first, then the earliest set (the lowest handle value).
     struct FQueueEntry
     {
         double Expiry;
-        uint64 Id;
-        uint64 Token;
+        uint64 Handle;
+        uint32 Slot;
+        uint32 QueueSerial;
     };
 
     void InternalSetTimer(FTimerHandle& InOutHandle, const FTimerDelegate& Delegate, float Rate, bool bLoop,
                           float FirstDelay);
-    FTimerData* FindTimer(uint64 Id);
-    const FTimerData* FindTimer(uint64 Id) const;
-    void RemoveTimer(uint64 Id);
+    FTimerSlot* FindTimer(FTimerHandle Handle);
+    const FTimerSlot* FindTimer(FTimerHandle Handle) const;
+    uint32 AllocateSlot();
+    void FreeSlot(uint32 Slot);
     // Gives the timer a new live entry: into the heap, or while ticking into the pending list.
-    void Enqueue(uint64 Id, FTimerData& Timer);
+    void Enqueue(uint32 Slot);
     // Makes the timer's live entry stale, if it has one.
-    void Dequeue(FTimerData& Timer);
+    void Dequeue(FTimerSlot& Timer);
     bool IsLiveEntry(const FQueueEntry& Entry) const;
+    // Takes the due entries off the heap into Due, in the order they run.
+    void TakeDueEntries();
+    void MakeHeap();
     void PushHeap(const FQueueEntry& Entry);
     void PopHeap();
+    // Moves Entry up from the heap slot Hole to where it belongs.
+    void SiftUp(size_t Hole, const FQueueEntry& Entry);
+    // Moves Entry down from the heap slot Hole to where it belongs.
+    void SiftDown(size_t Hole, const FQueueEntry& Entry);
     void FlushPending();
     void CompactIfStale();
     // Runs the batch of a due timer just taken off the heap; false once a callback has destroyed
     // the manager (bDestroyed is the running Tick's flag).
-    bool RunDueTimer(uint64 Id, FTimerData& Timer, const bool& bDestroyed);
+    bool RunDueTimer(uint32 Slot, const bool& bDestroyed);
 
-    std::unordered_map<uint64, FTimerData> Timers;
+    std::vector<FTimerSlot> Slots;
+    std::vector<uint32> FreeSlots;
     std::vector<FQueueEntry> Heap;
     std::vector<FQueueEntry> Pending;
+    // The running update's due entries, in run order; counted in StaleInHeap as if on the heap.
+    std::vector<FQueueEntry> Due;
+    std::vector<size_t> DueScan;
     size_t StaleInHeap = 0;
-    uint64 NextQueueToken = 1;
+    int32 NumTimers = 0;
     double Clock = 0.0;
-    uint64 ExecutingId = 0;
     bool bTicking = false;
+    // The looping timer whose batch is running, and whether a call has cleared, replaced or
+    // paused it: the batch tests this flag instead of finding the timer again after each call.
+    uint64 ExecutingHandle = 0;
+    bool bExecutingStopped = false;
     // Set by the running Tick, so that a callback destroying the manager stops it.
     bool* DestroyedDuringTick = nullptr;
 };

@@ -147,6 +147,24 @@ TEST_F(TimerManagerTest, HandlesStartInvalidAndAreNeverReused)
     EXPECT_EQ(Timers.GetTimerRate(Copy), -1.f);
 }
 
+TEST_F(TimerManagerTest, HandleOfAnotherManagerNamesNothingThereEvenWhereATimerIsKept)
+{
+    // Both managers keep their first timer in the same place.
+    FTimerManager Other;
+    UTimerTarget* Mine = MakeTarget();
+    UTimerTarget* Theirs = MakeTarget(&Other);
+    Set(Mine, 1.f, true);
+    Set(Theirs, 2.f, true);
+    EXPECT_FALSE(Other.TimerExists(Mine->Handle));
+    EXPECT_EQ(Other.GetTimerRate(Mine->Handle), -1.f);
+    FTimerHandle Copy = Mine->Handle;
+    Other.PauseTimer(Copy);
+    Other.ClearTimer(Copy);
+    EXPECT_TRUE(Other.IsTimerActive(Theirs->Handle));
+    EXPECT_TRUE(Timers.IsTimerActive(Mine->Handle));
+    Other.ClearTimer(Theirs->Handle);
+}
+
 struct FScheduleCase
 {
     const char* Name;
