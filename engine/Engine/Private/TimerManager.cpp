@@ -189,8 +189,9 @@ bool FTimerManager::RunDueTimer(uint32 Slot, const bool& bDestroyed)
     const double Rate = static_cast<double>(Timer.Rate);
     const double Expiry = Timer.Expiry;
     const double Calls = std::trunc((Clock - Expiry) / Rate) + 1.0;
-    constexpr double CountLimit = static_cast<double>(std::numeric_limits<uint64>::max());
-    const uint64 Count = Calls < CountLimit ? static_cast<uint64>(Calls) : std::numeric_limits<uint64>::max();
+    // A frame can be far longer than a rate (a rate set in a frame of 1e-30 s, then a frame of 1 s):
+    // one update makes at most MaxCatchUpCalls calls, and the calls still owed come in the next.
+    const uint64 Count = Calls < double(MaxCatchUpCalls) ? static_cast<uint64>(Calls) : MaxCatchUpCalls;
 
     ExecutingHandle = Handle;
     bExecutingStopped = false;

@@ -45,6 +45,9 @@ private:
 class FTimerManager
 {
 public:
+    // The most calls one looping timer makes in one update; the rest it owes come in later updates.
+    static constexpr uint64 MaxCatchUpCalls = uint64(1) << 24;
+
     FTimerManager() = default;
     ~FTimerManager();
     FTimerManager(const FTimerManager&) = delete;

@@ -36,7 +36,10 @@ public:
 
     void Fire()
     {
-        Log->push_back({Tag, Timers->GetTime()});
+        if (Log)
+        {
+            Log->push_back({Tag, Timers->GetTime()});
+        }
         ++Calls;
         if (OnFire)
         {
@@ -219,6 +222,20 @@ INSTANTIATE_TEST_SUITE_P(
         {"OneShotCallsOnceInALongFrame", 0.25f, false, -1.f, {10.f}, {10.0}},
     }),
     [](const ::testing::TestParamInfo<FScheduleCase>& Info) { return Info.param.Name; });
+
+TEST_F(TimerManagerTest, CatchUpOfOneUpdateIsBoundedAndTheRestComesLater)
+{
+    // A rate of 1e-30 s owes about 1e30 calls after a frame of one second: an update makes at most
+    // MaxCatchUpCalls of them and returns.
+    UTimerTarget* Target = MakeTarget();
+    Target->Log = nullptr;
+    Set(Target, 1e-30f, true);
+    Timers.Tick(1.f);
+    EXPECT_EQ(uint64(Target->Calls), FTimerManager::MaxCatchUpCalls);
+    Timers.Tick(0.f);
+    EXPECT_EQ(uint64(Target->Calls), 2 * FTimerManager::MaxCatchUpCalls);
+    EXPECT_TRUE(Timers.IsTimerActive(Target->Handle));
+}
 
 TEST_F(TimerManagerTest, RateOfZeroOrLessSetsNoTimerAndClearsTheRunningOne)
 {
