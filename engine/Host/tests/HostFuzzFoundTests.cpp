@@ -34,3 +34,19 @@ TEST(HostFuzzFound, ControlCharacterInAnEchoedNameIsEscaped)
               File.GetPath() + ": calls[0].function: unknown function 'GetLeanAngl\\u000a\\u0009e'\n");
     EXPECT_TRUE(Run.Out.empty());
 }
+
+// A looping timer set in a frame of 1e-30 s owed about 1e30 calls in the next frame of one second:
+// the run never ended.
+TEST(HostFuzzFound, TimerSetInATinyFrameDoesNotHangTheNextFrame)
+{
+    const FHostRun Run = RunScenarioText(R"({"frames": 2, "delta_seconds": [1e-30, 1],
+        "actors": [{"name": "box", "class": "Actor", "leaning": {}},
+                   {"name": "hero", "leaning": {}}],
+        "calls": [{"frame": 0, "target": "box", "function": "ToggleActivation",
+                   "args": {"NewComponentActivation": "Inactive"}},
+                  {"frame": 0, "target": "hero", "function": "SetNewLeanLimit",
+                   "args": {"SmoothInterpolation": {"SmoothInterpolation": true, "InterpolationSpeed": 1e-20},
+                            "NewLeanLimit": 0}}]})");
+    EXPECT_EQ(Run.Status, 0) << Run.Err;
+    EXPECT_EQ(Run.RowsWith("actor").size(), 4u);
+}
