@@ -1,6 +1,6 @@
 // The benchmark binaries' main: runs the benchmarks, then ends the process at once. The worlds
-// the benchmarks keep between runs are not collected at exit: collecting a world takes time that
-// grows faster than its size (seconds for the largest ones here), and it belongs to no figure.
+// the benchmarks keep between runs are not collected at exit: collecting the largest ones takes
+// about a second, and it belongs to no figure.
 
 #include <benchmark/benchmark.h>
 

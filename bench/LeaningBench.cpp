@@ -79,7 +79,7 @@ public:
         {
             const FWalk Walk = WalkOf(I);
             const std::string Suffix = std::to_string(I);
-            // Named: an unnamed actor costs a search for a free name through every actor.
+            // Named by index, so that each walker's name tells its walk.
             ACharacter* Character =
                 World->SpawnActor<ACharacter>(ACharacter::StaticClass(), FName("Walker_" + Suffix));
             AController* Controller =

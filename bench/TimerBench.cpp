@@ -42,8 +42,7 @@ public:
 IMPLEMENT_ENGINE_CLASS(UBenchTimerTarget, "/Script/TimerBench", "BenchTimerTarget", CLASS_None,
                        CASTCLASS_None, "Engine")
 
-// Named, and spread over many outers: a free name is otherwise searched through all the objects of
-// one outer.
+// Named, and spread over many outers as the game's components are.
 class FTargetPool
 {
 public:

@@ -85,7 +85,7 @@ protected:
 
     UTimerTarget* MakeTarget(FTimerManager* Manager = nullptr)
     {
-        // Named here: finding a free default name costs a scan per object, too slow for thousands.
+        // Named by a counter: unique across every test of this binary.
         static int32 Created = 0;
         UTimerTarget* Target = NewObject<UTimerTarget>(nullptr, UTimerTarget::StaticClass(),
                                                        FName("TimerTarget_" + std::to_string(Created++)));
