@@ -168,15 +168,15 @@ private:
         }
         World = UWorld::CreateWorld(FName("ScenarioWorld"), true);
         AssetPackage = CreatePackage("/Game/Scenario");
-        for (const FSkeletalMeshSpec& Spec : Scenario.SkeletalMeshes)
+        for (const FSkeletalMeshSpec& Entry : Scenario.SkeletalMeshes)
         {
             USkeletalMesh* Mesh =
-                NewObject<USkeletalMesh>(AssetPackage, USkeletalMesh::StaticClass(), FName(Spec.Name));
-            for (const FBoneSpec& Bone : Spec.Bones)
+                NewObject<USkeletalMesh>(AssetPackage, USkeletalMesh::StaticClass(), FName(Entry.Name));
+            for (const FBoneSpec& Bone : Entry.Bones)
             {
                 Mesh->GetRefSkeleton().AddBone(FName(Bone.Name), Bone.Parent, Bone.LocalPose);
             }
-            Assets[Spec.Name] = Mesh;
+            Assets[Entry.Name] = Mesh;
         }
 
         Live.resize(Scenario.Actors.size());
@@ -188,26 +188,26 @@ private:
         // the scenario's.
         for (size_t Index = 0; Index < Scenario.Actors.size(); ++Index)
         {
-            const FActorSpec& Spec = Scenario.Actors[Index];
+            const FActorSpec& Entry = Scenario.Actors[Index];
             if (ACharacter* Character = Cast<ACharacter>(Live[Index].Actor.Get());
-                Character && Spec.bController)
+                Character && Entry.bController)
             {
                 AController* Controller = World->SpawnActor<AController>();
-                Controller->SetControlRotation(Spec.ControlRotation);
+                Controller->SetControlRotation(Entry.ControlRotation);
                 Character->SetController(Controller);
             }
         }
         for (size_t Index = 0; Index < Scenario.Actors.size(); ++Index)
         {
-            const FActorSpec& Spec = Scenario.Actors[Index];
-            if (!Spec.bLeaning)
+            const FActorSpec& Entry = Scenario.Actors[Index];
+            if (!Entry.bLeaning)
             {
                 continue;
             }
             AActor* Actor = Live[Index].Actor.Get();
             UActorComponent* Leaning = NewObject<UActorComponent>(Actor, LeaningClass);
             Leaning->RegisterComponent();
-            for (const FPropertyEdit& Edit : Spec.LeaningEdits)
+            for (const FPropertyEdit& Edit : Entry.LeaningEdits)
             {
                 ReadPropertyValue(Edit.Property, FJsonCursor(Edit.Value, Edit.Place),
                                   Edit.Property->ContainerPtrToValuePtr(Leaning), *this);
@@ -218,37 +218,37 @@ private:
         World->BeginPlay();
     }
 
-    AActor* SpawnActor(const FActorSpec& Spec)
+    AActor* SpawnActor(const FActorSpec& Entry)
     {
-        const FName Name(Spec.Name);
-        if (!Spec.bCharacter)
+        const FName Name(Entry.Name);
+        if (!Entry.bCharacter)
         {
             AActor* Actor = World->SpawnActor<AActor>(AActor::StaticClass(), Name);
             USceneComponent* Root =
                 NewObject<USceneComponent>(Actor, USceneComponent::StaticClass(), FName("DefaultSceneRoot"));
             Actor->SetRootComponent(Root);
             Root->RegisterComponent();
-            Root->SetRelativeRotation_Direct(Spec.Rotation);
+            Root->SetRelativeRotation_Direct(Entry.Rotation);
             return Actor;
         }
         ACharacter* Character = World->SpawnActor<ACharacter>(ACharacter::StaticClass(), Name);
-        Character->GetRootComponent()->SetRelativeRotation_Direct(Spec.Rotation);
+        Character->GetRootComponent()->SetRelativeRotation_Direct(Entry.Rotation);
         UCharacterMovementComponent* Movement = Character->GetCharacterMovement();
-        Movement->Velocity = Spec.Velocity;
-        Movement->Acceleration = Spec.Acceleration;
-        Movement->MaxWalkSpeed = Spec.MaxWalkSpeed;
+        Movement->Velocity = Entry.Velocity;
+        Movement->Acceleration = Entry.Acceleration;
+        Movement->MaxWalkSpeed = Entry.MaxWalkSpeed;
         USkeletalMeshComponent* Mesh = Character->GetMesh();
-        if (!Spec.bHasMesh)
+        if (!Entry.bHasMesh)
         {
             Mesh->DestroyComponent();
         }
         else
         {
-            Mesh->SetRelativeLocation(Spec.MeshRelativeLocation);
-            Mesh->SetRelativeRotation_Direct(Spec.MeshRelativeRotation);
-            if (!Spec.MeshAsset.empty())
+            Mesh->SetRelativeLocation(Entry.MeshRelativeLocation);
+            Mesh->SetRelativeRotation_Direct(Entry.MeshRelativeRotation);
+            if (!Entry.MeshAsset.empty())
             {
-                Mesh->SetSkeletalMesh(Assets.at(Spec.MeshAsset), true);
+                Mesh->SetSkeletalMesh(Assets.at(Entry.MeshAsset), true);
             }
         }
         return Character;
