@@ -32,7 +32,9 @@ struct FSkeletalMeshSpec
     std::vector<FBoneSpec> Bones;
 };
 
-struct FPropertyEdit
+// A checked value for a reflected property: an editor value of the component, or a call's argument
+// (the property is then a parameter of the function).
+struct FPropertyValueSpec
 {
     const FProperty* Property = nullptr;
     FJson Value;
@@ -55,7 +57,7 @@ struct FActorSpec
     FRotator MeshRelativeRotation;
     std::string MeshAsset;
     bool bLeaning = false;
-    std::vector<FPropertyEdit> LeaningEdits;
+    std::vector<FPropertyValueSpec> LeaningEdits;
 };
 
 enum class EDestroyTarget
@@ -80,13 +82,6 @@ struct FKeySpec
     std::optional<EDestroyTarget> Destroy;
 };
 
-struct FArgument
-{
-    const FProperty* Parameter = nullptr;
-    FJson Value;
-    std::string Place;
-};
-
 struct FCallSpec
 {
     int64_t Frame = 0;
@@ -95,7 +90,7 @@ struct FCallSpec
     // The actor whose leaning component is called; none for the library.
     std::optional<size_t> Actor;
     UFunction* Function = nullptr;
-    std::vector<FArgument> Arguments;
+    std::vector<FPropertyValueSpec> Arguments;
 };
 
 struct FScenario

@@ -343,7 +343,7 @@ void ReadActors(const FJsonCursor& Json, FScenario& Scenario, const UClass* Lean
                 }
                 CheckValue(Property, PropertyJson,
                            FCheckingResolver(Scenario.Actors, Scenario.SkeletalMeshes));
-                Actor.LeaningEdits.push_back(FPropertyEdit{Property, Value, PropertyJson.GetPlace()});
+                Actor.LeaningEdits.push_back(FPropertyValueSpec{Property, Value, PropertyJson.GetPlace()});
             }
         }
         Scenario.Actors.push_back(std::move(Actor));
@@ -567,7 +567,7 @@ void ReadCalls(const FJsonCursor& Json, FScenario& Scenario, UClass* LeaningClas
                     ArgJson.Fail("unknown parameter of " + FunctionName);
                 }
                 CheckValue(Parameter, ArgJson, Resolver);
-                Call.Arguments.push_back(FArgument{Parameter, Value, ArgJson.GetPlace()});
+                Call.Arguments.push_back(FPropertyValueSpec{Parameter, Value, ArgJson.GetPlace()});
             }
         }
         Scenario.Calls.push_back(std::move(Call));

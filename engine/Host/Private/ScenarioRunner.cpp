@@ -207,15 +207,21 @@ private:
             AActor* Actor = Live[Index].Actor.Get();
             UActorComponent* Leaning = NewObject<UActorComponent>(Actor, LeaningClass);
             Leaning->RegisterComponent();
-            for (const FPropertyEdit& Edit : Entry.LeaningEdits)
+            for (const FPropertyValueSpec& Edit : Entry.LeaningEdits)
             {
-                ReadPropertyValue(Edit.Property, FJsonCursor(Edit.Value, Edit.Place),
-                                  Edit.Property->ContainerPtrToValuePtr(Leaning), *this);
+                WriteValue(Edit, Leaning);
             }
             Live[Index].Leaning = Leaning;
         }
         CollectGarbage();
         World->BeginPlay();
+    }
+
+    // Sets the property's value inside Container (an object or a parameter block).
+    void WriteValue(const FPropertyValueSpec& Value, void* Container) const
+    {
+        ReadPropertyValue(Value.Property, FJsonCursor(Value.Value, Value.Place),
+                          Value.Property->ContainerPtrToValuePtr(Container), *this);
     }
 
     AActor* SpawnActor(const FActorSpec& Entry)
@@ -340,10 +346,9 @@ private:
             return; // the component is gone: there is nothing to call
         }
         FParameterBlock Parameters(Call.Function);
-        for (const FArgument& Argument : Call.Arguments)
+        for (const FPropertyValueSpec& Argument : Call.Arguments)
         {
-            ReadPropertyValue(Argument.Parameter, FJsonCursor(Argument.Value, Argument.Place),
-                              Argument.Parameter->ContainerPtrToValuePtr(Parameters.Get()), *this);
+            WriteValue(Argument, Parameters.Get());
         }
         Target->ProcessEvent(Call.Function, Parameters.Get());
         FJson Row = FJson::object();
