@@ -38,7 +38,9 @@ void ULeaningComponentBase::DeactivationStep()
     {
         return;
     }
-    // Without a character (the owner is none, or it is gone) no later step can act: the timer ends.
+    // Without OwnerCharacter the timer ends: the owner is no character, or it is gone, or it has
+    // not begun play yet (OwnerCharacter is taken at begin-play), so a switch-off before begin-play
+    // eases nothing back.
     const ACharacter* Character = OwnerCharacter.Get();
     if (!Character)
     {

@@ -210,4 +210,16 @@ TEST_F(PropertyTest, KindsCastAndCompareByType)
     EXPECT_FALSE(Class->FindPropertyByName("Settings")->SameType(nullptr));
     EXPECT_FALSE(Class->FindPropertyByName("Weights")->SameType(Class->FindPropertyByName("Tuning")));
 }
+
+TEST_F(PropertyTest, ObjectValuesGoWhereTheirClassOrABaseIsExpected)
+{
+    const FObjectProperty AnyObject(FPropertyInit{.Name = "AnyObject"}, UObject::StaticClass());
+    const FObjectProperty Gadget(FPropertyInit{.Name = "Gadget"}, UTestGadget::StaticClass());
+    const FObjectProperty Unclassed(FPropertyInit{.Name = "Unclassed"}, nullptr);
+    EXPECT_TRUE(AnyObject.SameType(&Gadget)) << "a gadget goes where any object may";
+    EXPECT_FALSE(Gadget.SameType(&AnyObject)) << "any object need not be a gadget";
+    EXPECT_TRUE(Gadget.SameType(&Gadget));
+    EXPECT_FALSE(AnyObject.SameType(&Unclassed));
+    EXPECT_FALSE(Unclassed.SameType(&AnyObject));
+}
 } // namespace

@@ -1,5 +1,6 @@
 #include "UObject/ArrayProperty.h"
 #include "UObject/MapProperty.h"
+#include "UObject/ObjectProperty.h"
 #include "UObject/ScriptStruct.h"
 #include "UObject/StructProperty.h"
 
@@ -72,6 +73,17 @@ void FArrayProperty::SetInner(FProperty* InInner)
     {
         Inner->SetOwner(this);
     }
+}
+
+bool FObjectProperty::SameType(const FProperty* Other) const
+{
+    if (!Super::SameType(Other))
+    {
+        return false;
+    }
+    const UClass* OtherClass = static_cast<const FObjectProperty*>(Other)->PropertyClass;
+    return OtherClass == PropertyClass ||
+           (OtherClass && PropertyClass && OtherClass->IsChildOf(PropertyClass));
 }
 
 bool FArrayProperty::SameType(const FProperty* Other) const

@@ -19,11 +19,9 @@ public:
     UObject* GetObjectPropertyValue(const void* Value) const { return GetPropertyValue(Value); }
     void SetObjectPropertyValue(void* Value, UObject* Object) const { SetPropertyValue(Value, Object); }
 
-    bool SameType(const FProperty* Other) const override
-    {
-        return Super::SameType(Other) &&
-               static_cast<const FObjectProperty*>(Other)->PropertyClass == PropertyClass;
-    }
+    // As an object constant is checked: Other's class is this one's or derived from it, so that a
+    // variable of a derived class passes as an argument and a result goes into a base-class variable.
+    bool SameType(const FProperty* Other) const override;
 
     UClass* PropertyClass;
 };
