@@ -98,8 +98,13 @@ void ULeaningComponentBase::UpdateLean(const float DeltaTime)
                                     ? PreviousActorRotation
                                     : CurrentActorRotation;
     const FRotator Delta = FRotator::NormalizedDeltaRotator(Reference, CurrentActorRotation);
-    // A DeltaTime of 0 gives an infinite or NaN input; every step after it stays defined.
+    // A DeltaTime of 0 or a subnormal one gives an infinite or NaN input, which the smoothing would
+    // keep for good: such a frame counts as no turn.
     float TurnInput = float(Delta.Yaw / double(DeltaTime)) * TurnInputScale;
+    if (!std::isfinite(TurnInput))
+    {
+        TurnInput = 0.f;
+    }
 
     // Looking well to the side while not walking at about walking speed: no lean into the turn.
     if (AngleCalculation == On && OverallAngle > 2)
