@@ -3,13 +3,16 @@
 // arguments, edits of its editable properties, motion, destruction of the mesh, the movement, the
 // character or the component at any point, and the function library's calls with any transforms and
 // null, valid or destroyed objects. The module is reached the way content reaches it: its class,
-// functions and properties are found by name and driven through reflection.
+// functions and properties are found by name and driven through reflection; its header serves only
+// the checks, which read the component's plain state.
 //
 // Besides the sanitizers, these must hold after every step whatever the input; a broken one stops
 // the run with a message:
 // - OverallAngle is OverallAnglePrecise truncated, whenever that is finite and fits an int32;
 // - a tuning value set at once reads back bit for bit right after the call;
 // - a getter changes no byte of the component;
+// - a frame of finite delta (zero and subnormal ones too) leaves a finite smoothed turn input
+//   finite, unless the smoothing speed or the mesh's pitch it blends with is not finite;
 // - no frame writes into a component that is destroyed but not yet collected (its ticks and timers
 //   are over), and collection frees every destroyed component; a timer calling into a freed one is
 //   a use after free.
@@ -32,6 +35,7 @@
 #include "GameFramework/Character.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "GameFramework/Controller.h"
+#include "LeaningComponentBase.h"
 #include "Math/Quat.h"
 #include "Math/Rotator.h"
 #include "Math/Transform.h"
@@ -547,11 +551,18 @@ private:
                 Destroyed.emplace_back(Component, FComponentState(Component));
             }
         }
+        const std::vector<const ULeaningComponentBase*> Finite =
+            std::isfinite(Delta) ? WithFiniteTurnInput() : std::vector<const ULeaningComponentBase*>();
         World->Tick(LEVELTICK_All, Delta);
         for (const auto& [Component, State] : Destroyed)
         {
             Check(State == FComponentState(Component),
                   "a frame wrote into a destroyed component (a tick or a timer ran on it)");
+        }
+        for (const ULeaningComponentBase* Component : Finite)
+        {
+            Check(std::isfinite(Component->SmoothedTurnInput),
+                  "a frame of finite delta made the smoothed turn input non-finite");
         }
         if (GEngine)
         {
@@ -561,6 +572,31 @@ private:
         {
             Collect();
         }
+    }
+
+    // The live components whose smoothed turn input a frame of any finite delta, zero and
+    // subnormal ones included, must leave finite: it is finite, and so are what the update blends
+    // it with, the smoothing speed and the mesh's pitch.
+    std::vector<const ULeaningComponentBase*> WithFiniteTurnInput() const
+    {
+        std::vector<const ULeaningComponentBase*> Result;
+        for (const FLeaner& Leaner : Leaners)
+        {
+            const UActorComponent* Component = Leaner.Component.Get();
+            if (!Component || IsDestroyed(Component) || !Component->IsA(ULeaningComponentBase::StaticClass()))
+            {
+                continue;
+            }
+            const auto* Leaning = static_cast<const ULeaningComponentBase*>(Component);
+            const TArray<float>& Speeds = Leaning->LeanInterpolationSpeed;
+            const USkeletalMeshComponent* Mesh = Leaning->OwnerMesh.Get();
+            if (std::isfinite(Leaning->SmoothedTurnInput) && (Speeds.IsEmpty() || std::isfinite(Speeds[0])) &&
+                (!Mesh || std::isfinite(Mesh->GetRelativeRotation().Pitch)))
+            {
+                Result.push_back(Leaning);
+            }
+        }
+        return Result;
     }
 
     void Collect()
