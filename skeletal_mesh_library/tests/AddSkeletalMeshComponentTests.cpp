@@ -107,7 +107,7 @@ TEST_F(TVKScratchAddSkeletalMeshComponent, EachCallGetsAFreshName)
     EXPECT_EQ(Unnamed->GetFName(), FName("SkeletalMeshComponent_0"));
     EXPECT_EQ(Unnamed2->GetFName(), FName("SkeletalMeshComponent_1"));
 
-    const auto& Listed = Actor->InstanceComponents;
+    const auto Listed = Actor->GetInstanceComponents();
     ASSERT_EQ(Listed.Num(), 4);
     EXPECT_EQ(Listed[0].Get(), First);
     EXPECT_EQ(Listed[1].Get(), Second);
@@ -156,7 +156,7 @@ TEST_P(TVKScratchAddWithNulls, LaterStepsStillRun)
 
     EXPECT_EQ(GSnapshots.size(), 6u);
     ExpectAddedComponent(Added, Actor, {WithMesh, Parent, FName("hand"), WithMaster, FName("Worn")});
-    EXPECT_EQ(Actor->InstanceComponents.Num(), 1);
+    EXPECT_EQ(Actor->GetInstanceComponents().Num(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Nulls, TVKScratchAddWithNulls,
@@ -177,7 +177,7 @@ TEST_F(TVKScratchAddSkeletalMeshComponent, NullActorCreatesNothing)
     USkeletalMeshComponent::OperationObserver = nullptr;
     EXPECT_TRUE(GSnapshots.empty());
     EXPECT_EQ(FUObjectArray::Get().GetNumLiveObjects(), LiveBefore);
-    EXPECT_EQ(Actor->InstanceComponents.Num(), 0);
+    EXPECT_EQ(Actor->GetInstanceComponents().Num(), 0);
 }
 
 TEST_F(TVKScratchAddSkeletalMeshComponent, ActorOutsideAnyWorldGetsAnUnregisteredComponent)
