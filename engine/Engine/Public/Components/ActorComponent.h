@@ -82,7 +82,8 @@ private:
     TObjectPtr<UWorld> RegisteredWorld;
     // Position in the registered world's tick list, INDEX_NONE when not in it; kept by the world.
     int32 TickSlot = INDEX_NONE;
-    // Position in the owner's instance components, INDEX_NONE when not in them; kept by the owner.
+    // Position in the instance components of the actor that is its outer, INDEX_NONE when not in
+    // them; kept by that actor.
     int32 InstanceSlot = INDEX_NONE;
     bool bHasBegunPlay = false;
 };
