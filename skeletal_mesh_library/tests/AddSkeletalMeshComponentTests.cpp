@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -107,7 +108,7 @@ TEST_F(TVKScratchAddSkeletalMeshComponent, EachCallGetsAFreshName)
     EXPECT_EQ(Unnamed->GetFName(), FName("SkeletalMeshComponent_0"));
     EXPECT_EQ(Unnamed2->GetFName(), FName("SkeletalMeshComponent_1"));
 
-    const auto& Listed = Actor->InstanceComponents;
+    const auto Listed = Actor->GetInstanceComponents();
     ASSERT_EQ(Listed.Num(), 4);
     EXPECT_EQ(Listed[0].Get(), First);
     EXPECT_EQ(Listed[1].Get(), Second);
@@ -156,7 +157,7 @@ TEST_P(TVKScratchAddWithNulls, LaterStepsStillRun)
 
     EXPECT_EQ(GSnapshots.size(), 6u);
     ExpectAddedComponent(Added, Actor, {WithMesh, Parent, FName("hand"), WithMaster, FName("Worn")});
-    EXPECT_EQ(Actor->InstanceComponents.Num(), 1);
+    EXPECT_EQ(Actor->GetInstanceComponents().Num(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Nulls, TVKScratchAddWithNulls,
@@ -177,7 +178,7 @@ TEST_F(TVKScratchAddSkeletalMeshComponent, NullActorCreatesNothing)
     USkeletalMeshComponent::OperationObserver = nullptr;
     EXPECT_TRUE(GSnapshots.empty());
     EXPECT_EQ(FUObjectArray::Get().GetNumLiveObjects(), LiveBefore);
-    EXPECT_EQ(Actor->InstanceComponents.Num(), 0);
+    EXPECT_EQ(Actor->GetInstanceComponents().Num(), 0);
 }
 
 TEST_F(TVKScratchAddSkeletalMeshComponent, ActorOutsideAnyWorldGetsAnUnregisteredComponent)
@@ -191,3 +192,58 @@ TEST_F(TVKScratchAddSkeletalMeshComponent, ActorOutsideAnyWorldGetsAnUnregistere
     Loose->Destroy();
 }
 } // namespace
+
+namespace
+{
+bool SameBits(const FTransform& A, const FTransform& B)
+{
+    return std::memcmp(&A.Rotation, &B.Rotation, sizeof(FQuat)) == 0 &&
+           std::memcmp(&A.Translation, &B.Translation, sizeof(FVector)) == 0 &&
+           std::memcmp(&A.Scale3D, &B.Scale3D, sizeof(FVector)) == 0;
+}
+} // namespace
+
+TEST_F(TVKScratchAddSkeletalMeshComponent, HundredThousandComponentsEachOnTheHandOfTheOneBefore)
+{
+    constexpr int32 Depth = 100000;
+    // Turned, not scaled, so that the chain stays finite however deep it is.
+    USkeletalMesh* Link = NewObject<USkeletalMesh>(World, USkeletalMesh::StaticClass(), FName("Link"));
+    Link->GetRefSkeleton().AddBone(FName("root"), INDEX_NONE,
+                                   FTransform(FRotator(0.0, 0.7, 0.0).Quaternion(), FVector(0.5, 0.0, 0.0)));
+    Link->GetRefSkeleton().AddBone(
+        FName("hand"), 0, FTransform(FRotator(0.3, 0.0, -0.2).Quaternion(), FVector(0.0, 1.25, 0.1)));
+    Master->SetRelativeLocation(FVector(3.0, -2.0, 1.0));
+    std::vector<USkeletalMeshComponent*> Chain{Master};
+    Chain.reserve(Depth + 1);
+    for (int32 Index = 0; Index < Depth; ++Index)
+    {
+        Chain.push_back(Lib::AddSkeletalMeshComponent(Actor, FName("Link"), Link, Chain.back(), FName("hand"),
+                                                      nullptr, FName("Link")));
+        ASSERT_EQ(Chain.back()->GetAttachParent(), Chain[Chain.size() - 2]);
+    }
+    Chain[1]->SetSkeletalMesh(Mesh); // one link holds its child on the three-bone mesh's hand
+
+    // By hand, in the order of the old walk up the chain: each level's relative transform times
+    // (the parent's hand in component space times the parent's world transform).
+    const auto ByHand = [&Chain]
+    {
+        FTransform World = Chain.front()->GetRelativeTransform();
+        for (size_t Index = 1; Index < Chain.size(); ++Index)
+        {
+            const FTransform Hand = Lib::GetComponentSpaceTransformRefPose(Chain[Index - 1], FName("hand"));
+            World = Chain[Index]->GetRelativeTransform() * (Hand * World);
+        }
+        return World;
+    };
+    USkeletalMeshComponent* Bottom = Chain.back();
+    EXPECT_TRUE(SameBits(Bottom->GetComponentTransform(), ByHand()));
+    Master->SetRelativeRotation(FRotator(10.0, 20.0, 30.0));
+    EXPECT_TRUE(SameBits(Bottom->GetComponentTransform(), ByHand()));
+    EXPECT_TRUE(SameBits(Bottom->GetSocketTransform(FName("hand")),
+                         Lib::GetComponentSpaceTransformRefPose(Bottom, FName("hand")) * ByHand()));
+
+    const int32 Listed = Actor->GetInstanceComponents().Num();
+    EXPECT_EQ(Listed, Depth);
+    Actor->Destroy();
+    EXPECT_EQ(CollectGarbage(), Depth + 2) << "the chain, the master and the actor";
+}

@@ -78,14 +78,10 @@ TEST_F(TVKScratchRefPose, AnimatedPoseIsNeverRead)
     const FTransform Before = Lib::GetComponentSpaceTransformRefPose(Component, FName("hand"));
 
     const FTransform Posed(FQuat(0.5, 0.5, 0.5, 0.5), FVector(-4.0, 7.0, 1.0), FVector(3.0, 3.0, 3.0));
-    Component->BoneSpaceTransforms.SetNum(3);
-    for (FTransform& Bone : Component->BoneSpaceTransforms)
-    {
-        Bone = Posed;
-    }
+    Component->SetBoneSpaceTransforms({Posed, Posed, Posed});
     EXPECT_EQ(Lib::GetComponentSpaceTransformRefPose(Component, FName("hand")), Before);
 
-    Component->BoneSpaceTransforms.Empty();
+    Component->SetBoneSpaceTransforms({});
     EXPECT_EQ(Lib::GetComponentSpaceTransformRefPose(Component, FName("hand")), Before);
 }
 } // namespace

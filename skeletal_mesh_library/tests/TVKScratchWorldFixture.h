@@ -13,7 +13,7 @@
 
 inline bool IsInstanceComponentOf(const UActorComponent* Component, const AActor* Owner)
 {
-    for (const TObjectPtr<UActorComponent>& Listed : Owner->InstanceComponents)
+    for (const TObjectPtr<UActorComponent>& Listed : Owner->GetInstanceComponents())
     {
         if (Listed.Get() == Component)
         {

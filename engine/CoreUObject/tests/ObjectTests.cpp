@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 class UTestThing : public UObject
@@ -171,4 +173,25 @@ TEST(ObjectSystem, DefaultObjectIsCreatedOnce)
     EXPECT_TRUE(Default->HasAnyFlags(RF_ClassDefaultObject));
     EXPECT_EQ(UTestThing::StaticClass()->GetDefaultObject(), Default);
     EXPECT_NE(UTestAbstractThing::StaticClass()->GetDefaultObject(), nullptr);
+}
+
+TEST(ObjectSystem, CollectionFreesADeepNestingFromTheFlaggedOuterDown)
+{
+    constexpr int32 Depth = 100000;
+    std::vector<TWeakObjectPtr<UTestThing>> Chain;
+    UObject* Outer = nullptr;
+    for (int32 Index = 0; Index < Depth; ++Index)
+    {
+        UTestThing* Thing = NewObject<UTestThing>(Outer);
+        Chain.emplace_back(Thing);
+        Outer = Thing;
+    }
+    const int32 DestroyedBefore = UTestThing::Destroyed;
+    Chain[Depth / 2]->MarkAsGarbage();
+    EXPECT_EQ(CollectGarbage(), Depth / 2);
+    EXPECT_EQ(UTestThing::Destroyed - DestroyedBefore, Depth / 2);
+    EXPECT_TRUE(Chain[Depth / 2 - 1].IsValid());
+    EXPECT_FALSE(Chain[Depth / 2].IsStale() && Chain[Depth / 2 + 1].IsValid());
+    Chain.front()->MarkAsGarbage();
+    EXPECT_EQ(CollectGarbage(), Depth / 2);
 }

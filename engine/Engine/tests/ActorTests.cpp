@@ -114,3 +114,77 @@ TEST_F(ActorTest, InstanceComponentsAreListedOnceAndDroppedWhenDestroyed)
     Component->DestroyComponent();
     EXPECT_TRUE(Actor->GetInstanceComponents().IsEmpty());
 }
+
+TEST_F(ActorTest, ManyInstanceComponentsKeepTheirOrderThroughRemovals)
+{
+    constexpr int32 NumComponents = 30000;
+    AActor* Actor = World->SpawnActor<AActor>();
+    AActor* Other = World->SpawnActor<AActor>();
+    std::vector<UActorComponent*> Components;
+    for (int32 Index = 0; Index < NumComponents; ++Index)
+    {
+        Components.push_back(NewObject<UTestLogComponent>(Actor));
+        Actor->AddInstanceComponent(Components.back());
+    }
+    // Another actor's component is listed too, and found by its place in the list.
+    UActorComponent* Foreign = NewObject<UTestLogComponent>(Other);
+    Other->AddInstanceComponent(Foreign);
+    Actor->AddInstanceComponent(Foreign);
+    Actor->AddInstanceComponent(Foreign);
+
+    std::vector<UActorComponent*> Expected;
+    for (int32 Index = 0; Index < NumComponents; ++Index)
+    {
+        if (Index % 3 == 0)
+        {
+            Actor->RemoveInstanceComponent(Components[size_t(Index)]);
+        }
+        else if (Index % 3 == 1)
+        {
+            Components[size_t(Index)]->DestroyComponent();
+        }
+        else
+        {
+            Expected.push_back(Components[size_t(Index)]);
+        }
+    }
+    Expected.push_back(Foreign);
+    for (int32 Index = 0; Index < NumComponents; Index += 3)
+    {
+        Actor->AddInstanceComponent(Components[size_t(Index)]);
+        Actor->AddInstanceComponent(Components[size_t(Index)]);
+        Expected.push_back(Components[size_t(Index)]);
+    }
+
+    const auto Listed = Actor->GetInstanceComponents();
+    ASSERT_EQ(Listed.Num(), int32(Expected.size()));
+    for (int32 Index = 0; Index < Listed.Num(); ++Index)
+    {
+        ASSERT_EQ(Listed[Index].Get(), Expected[size_t(Index)]) << Index;
+        EXPECT_TRUE(Actor->IsInstanceComponent(Expected[size_t(Index)]));
+    }
+    EXPECT_FALSE(Actor->IsInstanceComponent(Components[1]));
+    EXPECT_FALSE(Actor->IsInstanceComponent(nullptr));
+
+    // Its own actor's list kept it through the other list's closing of holes.
+    Actor->RemoveInstanceComponent(Foreign);
+    EXPECT_FALSE(Actor->IsInstanceComponent(Foreign));
+    EXPECT_TRUE(Other->IsInstanceComponent(Foreign));
+    EXPECT_EQ(Actor->GetInstanceComponents().Num(), int32(Expected.size()) - 1);
+}
+
+TEST_F(ActorTest, DestroyFlagsADeepNestingOfObjects)
+{
+    constexpr int32 Depth = 100000;
+    AActor* Actor = World->SpawnActor<AActor>();
+    UObject* Outer = NewObject<USceneComponent>(Actor);
+    TWeakObjectPtr<UObject> Deepest;
+    for (int32 Index = 0; Index < Depth; ++Index)
+    {
+        Outer = NewObject<UObject>(Outer);
+        Deepest = Outer;
+    }
+    Actor->Destroy();
+    EXPECT_TRUE(Deepest.IsStale()) << "flagged";
+    EXPECT_EQ(CollectGarbage(), Depth + 2);
+}

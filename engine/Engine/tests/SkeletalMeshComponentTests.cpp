@@ -55,18 +55,20 @@ TEST_F(SkeletalMeshComponentTest, GetBoneIndexIsMinusOneForNoneNoMeshAndUnknownB
     EXPECT_FALSE(Component->DoesSocketExist(NAME_None));
     Component->SetSkeletalMesh(nullptr);
     EXPECT_EQ(Component->GetBoneIndex(FName("hand")), INDEX_NONE);
-    EXPECT_TRUE(Component->BoneSpaceTransforms.IsEmpty());
+    EXPECT_TRUE(Component->GetBoneSpaceTransforms().IsEmpty());
 }
 
 TEST_F(SkeletalMeshComponentTest, SocketsFollowTheCurrentPoseOfTheirBone)
 {
     Component->SetSkeletalMesh(Mesh);
-    EXPECT_EQ(Component->BoneSpaceTransforms, Mesh->GetRefSkeleton().GetRefBonePose());
+    EXPECT_EQ(Component->GetBoneSpaceTransforms(), Mesh->GetRefSkeleton().GetRefBonePose());
     Component->SetRelativeLocation(FVector(100.0, 0.0, 0.0));
     EXPECT_EQ(Component->GetSocketTransform(FName("hand")).GetTranslation(), FVector(105.0, 0.0, 11.0));
     EXPECT_EQ(Component->GetSocketTransform(FName("tail")), Component->GetComponentTransform());
 
-    Component->BoneSpaceTransforms[1].SetTranslation(FVector(0.0, 0.0, 20.0));
+    TArray<FTransform> Pose = Component->GetBoneSpaceTransforms();
+    Pose[1].SetTranslation(FVector(0.0, 0.0, 20.0));
+    Component->SetBoneSpaceTransforms(Pose);
     EXPECT_EQ(Component->GetSocketTransform(FName("hand")).GetTranslation(), FVector(105.0, 0.0, 21.0));
 
     USceneComponent* Held = NewObject<USceneComponent>(Actor);

@@ -356,20 +356,34 @@ int32 CollectGarbage()
     int32 NumFreed = 0;
     for (;;)
     {
+        // Each object's outer depth, and whether it or an outer is flagged, found once per object
+        // (by slot, -1 while unknown): walking every object's whole outer chain would cost the
+        // square of the nesting.
+        const int32 NumSlots = Array.GetNumSlots();
+        std::vector<int32> DepthOf(size_t(NumSlots), -1);
+        std::vector<bool> DoomedOf(size_t(NumSlots), false);
+        std::vector<const UObject*> Unknown;
         std::vector<std::pair<int32, UObject*>> Doomed; // (outer depth, object)
-        for (int32 Index = 0; Index < Array.GetNumSlots(); ++Index)
+        for (int32 Index = 0; Index < NumSlots; ++Index)
         {
             UObject* Object = Array.GetObjectAt(Index);
             if (!Object)
             {
                 continue;
             }
-            bool bDoomed = Object->IsGarbage();
-            int32 Depth = 0;
-            for (const UObject* Outer = Object->GetOuter(); Outer; Outer = Outer->GetOuter())
+            const UObject* Known = Object;
+            for (; Known && DepthOf[size_t(Known->GetUniqueID())] < 0; Known = Known->GetOuter())
             {
-                bDoomed = bDoomed || Outer->IsGarbage();
-                ++Depth;
+                Unknown.push_back(Known);
+            }
+            int32 Depth = Known ? DepthOf[size_t(Known->GetUniqueID())] : -1;
+            bool bDoomed = Known && DoomedOf[size_t(Known->GetUniqueID())];
+            for (; !Unknown.empty(); Unknown.pop_back())
+            {
+                const size_t Slot = size_t(Unknown.back()->GetUniqueID());
+                DepthOf[Slot] = ++Depth;
+                bDoomed = bDoomed || Unknown.back()->IsGarbage();
+                DoomedOf[Slot] = bDoomed;
             }
             if (bDoomed)
             {

@@ -1,6 +1,8 @@
 #include "Components/SceneComponent.h"
 
-#include "Engine/LiveObjects.h"
+#include "Engine/ReferenceSkeleton.h"
+
+#include <vector>
 
 IMPLEMENT_ENGINE_CLASS(USceneComponent, "/Script/Engine", "SceneComponent",
                        CLASS_Config | CLASS_MatchedSerializers | CLASS_RequiredAPI |
@@ -45,12 +47,15 @@ void USceneComponent::SetRelativeRotation(const FRotator& NewRotation, bool bSwe
     if (!NewRotation.Equals(RelativeRotation, double(KINDA_SMALL_NUMBER)))
     {
         RelativeRotation = NewRotation;
+        MarkComponentToWorldStale();
     }
 }
 
 bool USceneComponent::CanAttachTo(const USceneComponent* Parent) const
 {
-    return IsValid(Parent) && Parent != this && !Parent->IsAttachedTo(this);
+    // Without children this component is nobody's ancestor, so no walk is needed.
+    return IsValid(Parent) && Parent != this &&
+           (AttachChildren.NumListed() == 0 || !Parent->IsAttachedTo(this));
 }
 
 void USceneComponent::SetupAttachment(USceneComponent* Parent, FName SocketName)
@@ -89,7 +94,7 @@ void USceneComponent::AttachInternal(USceneComponent* Parent, const FAttachmentT
     DetachInternal(false);
     AttachParent = Parent;
     AttachSocketName = SocketName;
-    Parent->AttachChildren.AddUnique(this);
+    AttachSlot = Parent->AttachChildren.Add(this);
 
     const FTransform Socket = Parent->GetSocketTransform(SocketName);
     RelativeLocation =
@@ -101,6 +106,7 @@ void USceneComponent::AttachInternal(USceneComponent* Parent, const FAttachmentT
     RelativeScale3D = ByRule(Rules.ScaleRule, RelativeScale3D,
                              OldWorld.GetScale3D() * FTransform::GetSafeScaleReciprocal(Socket.GetScale3D()),
                              FVector::OneVector);
+    MarkComponentToWorldStale();
 }
 
 void USceneComponent::DetachInternal(bool bKeepWorldTransform)
@@ -113,18 +119,30 @@ void USceneComponent::DetachInternal(bool bKeepWorldTransform)
         RelativeRotation = World.Rotator();
         RelativeScale3D = World.GetScale3D();
     }
+    LeaveAttachParentList();
     if (Parent)
     {
-        Parent->AttachChildren.Remove(TObjectPtr<USceneComponent>(this));
+        MarkComponentToWorldStale();
     }
     AttachParent = nullptr;
     AttachSocketName = NAME_None;
 }
 
-const TArray<TObjectPtr<USceneComponent>>& USceneComponent::GetAttachChildren() const
+void USceneComponent::LeaveAttachParentList()
 {
-    RemoveDeadEntries(AttachChildren);
-    return AttachChildren;
+    if (USceneComponent* Parent = AttachParent.Get())
+    {
+        if (const int32 Slot = Parent->AttachChildren.Find(this, AttachSlot); Slot != INDEX_NONE)
+        {
+            Parent->AttachChildren.RemoveAt(Slot, [](USceneComponent& Child) { return &Child.AttachSlot; });
+        }
+    }
+    AttachSlot = INDEX_NONE;
+}
+
+TArray<TObjectPtr<USceneComponent>> USceneComponent::GetAttachChildren() const
+{
+    return AttachChildren.GetLive();
 }
 
 bool USceneComponent::IsAttachedTo(const USceneComponent* Ancestor) const
@@ -141,9 +159,94 @@ bool USceneComponent::IsAttachedTo(const USceneComponent* Ancestor) const
 
 FTransform USceneComponent::GetComponentTransform() const
 {
+    if (!IsComponentToWorldCurrent())
+    {
+        UpdateComponentToWorld();
+    }
+    return ComponentToWorld;
+}
+
+bool USceneComponent::IsComponentToWorldCurrent() const
+{
+    return bComponentToWorldCurrent &&
+           (!bComponentToWorldThroughSocket ||
+            ComponentToWorldSkeletonSerial == FReferenceSkeleton::GetChangeSerial());
+}
+
+void USceneComponent::UpdateComponentToWorld() const
+{
     const USceneComponent* Parent = GetAttachParent();
-    return Parent ? GetRelativeTransform() * Parent->GetSocketTransform(AttachSocketName)
-                  : GetRelativeTransform();
+    if (Parent && !Parent->IsComponentToWorldCurrent())
+    {
+        // The chain may be as deep as the content makes it: walk it, never recurse.
+        std::vector<const USceneComponent*> Stale;
+        for (; Parent && !Parent->IsComponentToWorldCurrent(); Parent = Parent->GetAttachParent())
+        {
+            Stale.push_back(Parent);
+        }
+        for (auto It = Stale.rbegin(); It != Stale.rend(); ++It)
+        {
+            (*It)->ComputeComponentToWorld();
+        }
+    }
+    ComputeComponentToWorld();
+}
+
+void USceneComponent::ComputeComponentToWorld() const
+{
+    const USceneComponent* Parent = GetAttachParent();
+    if (!Parent)
+    {
+        ComponentToWorld = GetRelativeTransform();
+        bComponentToWorldThroughSocket = false;
+    }
+    else
+    {
+        // The parent's socket transform, as GetSocketTransform makes it, from its current world one.
+        FTransform SocketInComponent;
+        ComponentToWorld = Parent->GetSocketComponentSpaceTransform(AttachSocketName, SocketInComponent)
+                               ? GetRelativeTransform() * (SocketInComponent * Parent->ComponentToWorld)
+                               : GetRelativeTransform() * Parent->ComponentToWorld;
+        bComponentToWorldThroughSocket = Parent->bComponentToWorldThroughSocket || !AttachSocketName.IsNone();
+    }
+    ComponentToWorldSkeletonSerial = FReferenceSkeleton::GetChangeSerial();
+    bComponentToWorldCurrent = true;
+}
+
+void USceneComponent::MarkStaleFromHere()
+{
+    bComponentToWorldCurrent = false;
+    // Only the current ones are walked: below a stale component everything is stale already.
+    std::vector<USceneComponent*> Pending;
+    for (USceneComponent* Component = this; Component;)
+    {
+        for (const TObjectPtr<USceneComponent>& ChildPtr : Component->AttachChildren.GetEntries())
+        {
+            USceneComponent* Child = ChildPtr.Get();
+            if (Child && Child->bComponentToWorldCurrent)
+            {
+                Child->bComponentToWorldCurrent = false;
+                Pending.push_back(Child);
+            }
+        }
+        Component = nullptr;
+        if (!Pending.empty())
+        {
+            Component = Pending.back();
+            Pending.pop_back();
+        }
+    }
+}
+
+void USceneComponent::MarkChildrenComponentToWorldStale()
+{
+    for (const TObjectPtr<USceneComponent>& Child : AttachChildren.GetEntries())
+    {
+        if (USceneComponent* Component = Child.Get())
+        {
+            Component->MarkComponentToWorldStale();
+        }
+    }
 }
 
 FRotator USceneComponent::GetComponentRotation() const
@@ -162,17 +265,26 @@ bool USceneComponent::DoesSocketExist(FName SocketName) const
     return false;
 }
 
-FTransform USceneComponent::GetSocketTransform(FName SocketName) const
+bool USceneComponent::GetSocketComponentSpaceTransform(FName SocketName, FTransform& OutTransform) const
 {
     (void)SocketName;
-    return GetComponentTransform();
+    (void)OutTransform;
+    return false;
+}
+
+FTransform USceneComponent::GetSocketTransform(FName SocketName) const
+{
+    FTransform SocketInComponent;
+    return GetSocketComponentSpaceTransform(SocketName, SocketInComponent)
+               ? SocketInComponent * GetComponentTransform()
+               : GetComponentTransform();
 }
 
 void USceneComponent::OnComponentDestroyed(bool bPromoteChildren)
 {
     USceneComponent* Parent = GetAttachParent();
     const bool bPromote = bPromoteChildren && IsValid(Parent);
-    const TArray<TObjectPtr<USceneComponent>> Children = AttachChildren;
+    const TArray<TObjectPtr<USceneComponent>> Children = AttachChildren.GetEntries();
     for (const TObjectPtr<USceneComponent>& ChildPtr : Children)
     {
         if (USceneComponent* Child = ChildPtr.Get())
@@ -195,20 +307,20 @@ void USceneComponent::OnComponentDestroyed(bool bPromoteChildren)
 void USceneComponent::BeginDestroy()
 {
     // Everything of this collection batch still exists here; anything freed earlier reads null.
-    if (USceneComponent* Parent = GetAttachParent())
-    {
-        Parent->AttachChildren.Remove(TObjectPtr<USceneComponent>(this));
-    }
-    for (const TObjectPtr<USceneComponent>& ChildPtr : AttachChildren)
+    LeaveAttachParentList();
+    for (const TObjectPtr<USceneComponent>& ChildPtr : AttachChildren.GetEntries())
     {
         USceneComponent* Child = ChildPtr.Get();
         if (Child && Child->GetAttachParent() == this)
         {
             Child->AttachParent = nullptr;
             Child->AttachSocketName = NAME_None;
+            Child->AttachSlot = INDEX_NONE;
+            Child->MarkComponentToWorldStale();
         }
     }
     AttachChildren.Empty();
     AttachParent = nullptr;
+    bComponentToWorldCurrent = false;
     Super::BeginDestroy();
 }

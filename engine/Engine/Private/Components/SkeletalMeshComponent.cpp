@@ -10,6 +10,12 @@ USkeletalMeshComponent::USkeletalMeshComponent(const FObjectInitializer& ObjectI
 {
 }
 
+void USkeletalMeshComponent::SetBoneSpaceTransforms(TArray<FTransform> NewPose)
+{
+    BoneSpaceTransforms = std::move(NewPose);
+    MarkChildrenComponentToWorldStale();
+}
+
 void USkeletalMeshComponent::SetSkeletalMesh(USkeletalMesh* NewMesh, bool bReinitPose)
 {
     SkeletalMesh = NewMesh;
@@ -17,6 +23,7 @@ void USkeletalMeshComponent::SetSkeletalMesh(USkeletalMesh* NewMesh, bool bReini
     {
         BoneSpaceTransforms = NewMesh ? NewMesh->GetRefSkeleton().GetRefBonePose() : TArray<FTransform>();
     }
+    MarkChildrenComponentToWorldStale();
     NotifyOperation("SetSkeletalMesh");
 }
 
@@ -44,12 +51,13 @@ bool USkeletalMeshComponent::DoesSocketExist(FName SocketName) const
     return GetBoneIndex(SocketName) != INDEX_NONE;
 }
 
-FTransform USkeletalMeshComponent::GetSocketTransform(FName SocketName) const
+bool USkeletalMeshComponent::GetSocketComponentSpaceTransform(FName SocketName,
+                                                              FTransform& OutTransform) const
 {
     const int32 BoneIndex = GetBoneIndex(SocketName);
     if (BoneIndex == INDEX_NONE)
     {
-        return Super::GetSocketTransform(SocketName);
+        return false;
     }
     const FReferenceSkeleton& Skeleton = SkeletalMesh.Get()->GetRefSkeleton();
     const TArray<FTransform>& Pose =
@@ -61,7 +69,8 @@ FTransform USkeletalMeshComponent::GetSocketTransform(FName SocketName) const
     {
         ComponentSpace = ComponentSpace * Pose[Parent];
     }
-    return ComponentSpace * GetComponentTransform();
+    OutTransform = ComponentSpace;
+    return true;
 }
 
 void USkeletalMeshComponent::NotifyOperation(const char* Operation) const

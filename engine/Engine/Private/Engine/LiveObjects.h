@@ -6,21 +6,6 @@
 
 // Collections of the framework hand out only objects that still exist and are not flagged.
 
-// Drops the entries (object or weak pointers) whose object is freed or flagged, keeping the order.
-template <typename PtrType> void RemoveDeadEntries(TArray<PtrType>& Entries)
-{
-    TArray<PtrType> Live;
-    Live.Reserve(Entries.Num());
-    for (const PtrType& Entry : Entries)
-    {
-        if (IsValid(Entry.Get()))
-        {
-            Live.Add(Entry);
-        }
-    }
-    Entries = Live;
-}
-
 // The objects of class T directly inside Outer that are not flagged, in creation order.
 template <typename T> TArray<T*> GetLiveObjectsWithOuter(const UObject* Outer)
 {

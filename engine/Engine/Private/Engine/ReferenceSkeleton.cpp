@@ -1,5 +1,32 @@
 #include "Engine/ReferenceSkeleton.h"
 
+FReferenceSkeleton::FReferenceSkeleton(FReferenceSkeleton&& Other)
+    : RefBoneInfo(std::move(Other.RefBoneInfo)), RefBonePose(std::move(Other.RefBonePose))
+{
+    ++ChangeSerial;
+}
+
+FReferenceSkeleton& FReferenceSkeleton::operator=(const FReferenceSkeleton& Other)
+{
+    RefBoneInfo = Other.RefBoneInfo;
+    RefBonePose = Other.RefBonePose;
+    ++ChangeSerial;
+    return *this;
+}
+
+FReferenceSkeleton& FReferenceSkeleton::operator=(FReferenceSkeleton&& Other)
+{
+    RefBoneInfo = std::move(Other.RefBoneInfo);
+    RefBonePose = std::move(Other.RefBonePose);
+    ++ChangeSerial;
+    return *this;
+}
+
+FReferenceSkeleton::~FReferenceSkeleton()
+{
+    ++ChangeSerial;
+}
+
 int32 FReferenceSkeleton::FindBoneIndex(FName BoneName) const
 {
     if (BoneName.IsNone())
@@ -30,5 +57,6 @@ bool FReferenceSkeleton::AddBone(FName Name, int32 ParentIndex, const FTransform
     }
     RefBoneInfo.Add(FMeshBoneInfo{Name, ParentIndex});
     RefBonePose.Add(LocalPose);
+    ++ChangeSerial;
     return true;
 }

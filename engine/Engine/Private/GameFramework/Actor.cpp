@@ -64,19 +64,52 @@ void AActor::AddInstanceComponent(UActorComponent* Component)
         return;
     }
     Component->CreationMethod = EComponentCreationMethod::Instance;
-    InstanceComponents.AddUnique(Component);
+    if (FindInstanceComponent(Component) == INDEX_NONE)
+    {
+        const int32 Slot = InstanceComponents.Add(Component);
+        if (int32* Remembered = InstanceSlotOf(*Component))
+        {
+            *Remembered = Slot;
+        }
+    }
     Component->NotifyOperation("AddInstanceComponent");
 }
 
 void AActor::RemoveInstanceComponent(UActorComponent* Component)
 {
-    InstanceComponents.Remove(TObjectPtr<UActorComponent>(Component));
+    if (const int32 Slot = FindInstanceComponent(Component); Slot != INDEX_NONE)
+    {
+        if (int32* Remembered = InstanceSlotOf(*Component))
+        {
+            *Remembered = INDEX_NONE;
+        }
+        InstanceComponents.RemoveAt(Slot, [this](UActorComponent& Listed) { return InstanceSlotOf(Listed); });
+    }
 }
 
-const TArray<TObjectPtr<UActorComponent>>& AActor::GetInstanceComponents() const
+int32* AActor::InstanceSlotOf(UActorComponent& Component) const
 {
-    RemoveDeadEntries(InstanceComponents);
-    return InstanceComponents;
+    return Component.GetOuter() == this ? &Component.InstanceSlot : nullptr;
+}
+
+int32 AActor::FindInstanceComponent(const UActorComponent* Component) const
+{
+    if (!Component)
+    {
+        return INDEX_NONE;
+    }
+    return Component->GetOuter() == this ? InstanceComponents.Find(Component, Component->InstanceSlot)
+                                         : InstanceComponents.FindByScan(Component);
+}
+
+bool AActor::IsInstanceComponent(const UActorComponent* Component) const
+{
+    return IsValid(Component) && FindInstanceComponent(Component) != INDEX_NONE;
+}
+
+TArray<TObjectPtr<UActorComponent>> AActor::GetInstanceComponents() const
+{
+    return InstanceComponents.GetLive();
 }
 
 void AActor::RegisterAllComponents()

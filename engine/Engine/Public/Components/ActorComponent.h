@@ -82,5 +82,8 @@ private:
     TObjectPtr<UWorld> RegisteredWorld;
     // Position in the registered world's tick list, INDEX_NONE when not in it; kept by the world.
     int32 TickSlot = INDEX_NONE;
+    // Position in the instance components of the actor that is its outer, INDEX_NONE when not in
+    // them; kept by that actor.
+    int32 InstanceSlot = INDEX_NONE;
     bool bHasBegunPlay = false;
 };

@@ -12,12 +12,15 @@ class USkeletalMeshComponent : public USceneComponent
 public:
     USkeletalMeshComponent(const FObjectInitializer& ObjectInitializer = FObjectInitializer::Get());
 
+    // Set it with SetSkeletalMesh, which moves what is attached to the sockets along.
     TObjectPtr<USkeletalMesh> SkeletalMesh;
     // The component whose pose this one follows; none when unset or gone.
     TWeakObjectPtr<USkeletalMeshComponent> MasterPoseComponent;
+
     // The current animated pose, one local transform per bone. Set to the reference pose when a
     // mesh is set with bReinitPose; the reference pose itself never reads it.
-    TArray<FTransform> BoneSpaceTransforms;
+    const TArray<FTransform>& GetBoneSpaceTransforms() const { return BoneSpaceTransforms; }
+    void SetBoneSpaceTransforms(TArray<FTransform> NewPose);
 
     // Null leaves the component without a mesh (and, with bReinitPose, without a pose).
     virtual void SetSkeletalMesh(USkeletalMesh* NewMesh, bool bReinitPose = true);
@@ -30,9 +33,6 @@ public:
     int32 GetBoneIndex(FName BoneName) const;
 
     bool DoesSocketExist(FName SocketName) const override;
-    // A bone's socket: the bone's component-space transform in the current pose (the reference
-    // pose when the pose does not match the skeleton), followed by the component transform.
-    FTransform GetSocketTransform(FName SocketName) const override;
 
     // Engine hook that lets a test see the order of the operations applied to a skeletal mesh
     // component. When set, it is called at the end of each of these calls on any such component,
@@ -45,4 +45,10 @@ public:
 
 protected:
     void NotifyOperation(const char* Operation) const override;
+    // A bone's socket: the bone's component-space transform in the current pose (the reference
+    // pose when the pose does not match the skeleton).
+    bool GetSocketComponentSpaceTransform(FName SocketName, FTransform& OutTransform) const override;
+
+private:
+    TArray<FTransform> BoneSpaceTransforms;
 };

@@ -17,6 +17,18 @@ struct FMeshBoneInfo
 class FReferenceSkeleton
 {
 public:
+    FReferenceSkeleton() = default;
+    FReferenceSkeleton(const FReferenceSkeleton&) = default;
+    // Moving empties the source, which counts as a change of it.
+    FReferenceSkeleton(FReferenceSkeleton&& Other);
+    FReferenceSkeleton& operator=(const FReferenceSkeleton& Other);
+    FReferenceSkeleton& operator=(FReferenceSkeleton&& Other);
+    ~FReferenceSkeleton();
+
+    // Grows with every change to any skeleton that exists: a bone added, a skeleton replaced or
+    // destroyed. A skeleton does not know who reads it, so what is kept from one checks this.
+    static uint64 GetChangeSerial() { return ChangeSerial; }
+
     int32 GetNum() const { return RefBoneInfo.Num(); }
     // INDEX_NONE for None and for a name that is no bone.
     int32 FindBoneIndex(FName BoneName) const;
@@ -30,6 +42,8 @@ public:
     bool AddBone(FName Name, int32 ParentIndex, const FTransform& LocalPose);
 
 private:
+    static inline uint64 ChangeSerial = 0;
+
     TArray<FMeshBoneInfo> RefBoneInfo;
     TArray<FTransform> RefBonePose;
 };

@@ -3,6 +3,7 @@
 #include "Components/ActorComponent.h"
 #include "Components/SceneComponent.h"
 #include "Containers/Array.h"
+#include "Engine/OrderedSlotList.h"
 #include "Math/Rotator.h"
 #include "Math/Vector.h"
 #include "UObject/Object.h"
@@ -46,12 +47,15 @@ public:
     }
 
     // Components added to this actor one by one at run time rather than by its class.
-    mutable TArray<TObjectPtr<UActorComponent>> InstanceComponents;
     // Sets CreationMethod to Instance and appends the component unless it is listed already.
+    // Adding and removing one of this actor's own components take constant time (amortised);
+    // a component of another actor is found by a scan.
     void AddInstanceComponent(UActorComponent* Component);
     void RemoveInstanceComponent(UActorComponent* Component);
-    // The instance components; freed or flagged ones are dropped first.
-    const TArray<TObjectPtr<UActorComponent>>& GetInstanceComponents() const;
+    // The instance components in the order they were added, leaving out flagged ones.
+    TArray<TObjectPtr<UActorComponent>> GetInstanceComponents() const;
+    // Whether GetInstanceComponents holds Component, without making the list.
+    bool IsInstanceComponent(const UActorComponent* Component) const;
 
     // Registers every component with the world, in creation order.
     void RegisterAllComponents();
@@ -70,6 +74,11 @@ public:
     UWorld* GetWorld() const override;
 
 private:
+    // The slot a listed component remembers, when the component is this actor's own.
+    int32* InstanceSlotOf(UActorComponent& Component) const;
+    int32 FindInstanceComponent(const UActorComponent* Component) const;
+
     TObjectPtr<USceneComponent> RootComponent;
+    TOrderedSlotList<UActorComponent> InstanceComponents;
     bool bActorHasBegunPlay = false;
 };
