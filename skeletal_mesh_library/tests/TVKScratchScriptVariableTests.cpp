@@ -67,10 +67,10 @@ protected:
         Code.CallFinal(AddFunction).Local(Variable(ActorVariable)).Name(FName("Hat")).Object(Mesh);
         Code.Object(nullptr).Name(NAME_None).Object(nullptr).Name(NAME_None).EndArgs();
         const FProperty* Result = Variable(ResultVariable);
-        const int32 NumBefore = Character->InstanceComponents.Num();
+        const int32 NumBefore = Character->GetInstanceComponents().Num();
         UObject* Stored = nullptr;
         bStored = ExecuteScript(LibraryObject, Code.GetCode(), Variables, &Locals, Result, &Stored);
-        const TArray<TObjectPtr<UActorComponent>>& Listed = Character->InstanceComponents;
+        const TArray<TObjectPtr<UActorComponent>> Listed = Character->GetInstanceComponents();
         UObject* Made = Listed.Num() > NumBefore ? Listed.Last().Get() : nullptr;
         EXPECT_TRUE(!bStored || Stored == Made) << "the stored result is the component made";
         return Made;
