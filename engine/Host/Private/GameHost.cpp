@@ -1,6 +1,7 @@
 #include "GameHost.h"
 
 #include "EngineStartup.h"
+#include "ScenarioDocument.h"
 #include "ScenarioReader.h"
 #include "ScenarioRunner.h"
 #include "TraceWriter.h"
@@ -102,38 +103,6 @@ bool ReadWholeFile(const std::string& Path, std::string& Text, std::string& Erro
     return true;
 }
 
-// nlohmann's messages start with "[json.exception.parse_error.101] "; the rest of a syntax error
-// already names the line and the column. A number too large for a double is not a syntax error to
-// nlohmann (out_of_range.406) and names only the number.
-std::string DescribeParseError(const FJson::exception& Error, const std::string& Text)
-{
-    std::string Message = Error.what();
-    if (const size_t End = Message.find("] ");
-        Message.rfind("[json.exception.", 0) == 0 && End != std::string::npos)
-    {
-        Message = Message.substr(End + 2);
-    }
-    // The overflowing number is named between quotes: its first appearance gives the place.
-    const size_t Open = Message.find('\'');
-    const size_t Close = Open == std::string::npos ? std::string::npos : Message.find('\'', Open + 1);
-    if (Message.find(" at line ") == std::string::npos && Close != std::string::npos)
-    {
-        if (const size_t At = Text.find(Message.substr(Open + 1, Close - Open - 1)); At != std::string::npos)
-        {
-            size_t Line = 1;
-            size_t Column = 1;
-            for (size_t Index = 0; Index < At; ++Index)
-            {
-                const bool bNewLine = Text[Index] == '\n';
-                Line += bNewLine ? 1 : 0;
-                Column = bNewLine ? 1 : Column + 1;
-            }
-            Message += " at line " + std::to_string(Line) + ", column " + std::to_string(Column);
-        }
-    }
-    return "malformed JSON: " + Message;
-}
-
 // Keys and names from the scenario are echoed in its error; a control character in one (a JSON
 // "\n", say) is written as an escape, so that the error stays one line.
 std::string OnOneLine(const std::string& Text)
@@ -191,13 +160,14 @@ int RunGameHost(const std::vector<std::string>& Arguments, std::ostream& Out, st
     FJson Document;
     try
     {
-        Document = FJson::parse(Text);
+        Document = ParseScenarioDocument(Text);
     }
-    catch (const FJson::exception& Error)
+    catch (const FScenarioError& Error)
     {
-        Err << File << ": " << DescribeParseError(Error, Text) << "\n";
+        Err << File << ": " << OnOneLine(Error.what()) << "\n";
         return ExitBadInput;
     }
+    std::string().swap(Text);
 
     FEngineSession Engine;
     FScenario Scenario;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 using namespace GameHostTests;
+using namespace std::string_literals;
 
 namespace
 {
@@ -17,6 +18,18 @@ struct FBadInput
 };
 
 const char* const Hero = R"("actors": [{"name": "hero", "leaning": {}}])";
+
+// Meshes M0 to M19, then M3 again without bones; M10 has none either. Past the first few keys an
+// object's keys are found through a hash table.
+std::string WideObjectWithARepeatedKey()
+{
+    std::string Meshes;
+    for (int Index = 0; Index < 20; ++Index)
+    {
+        Meshes += "\"M" + std::to_string(Index) + "\": {\"bones\": " + (Index == 10 ? "1" : "[]") + "}, ";
+    }
+    return "{\"frames\": 1, \"skeletal_meshes\": {" + Meshes + "\"M3\": {\"bones\": 2}}}";
+}
 
 std::string With(const std::string& Rest)
 {
@@ -91,6 +104,23 @@ INSTANTIATE_TEST_SUITE_P(
          With(
              R"(, "calls": [{"frame": 0, "function": "AddSkeletalMeshComponent", "args": {"Actor": "villain"}}])"),
          "calls[0].args.Actor: unknown actor or skeletal mesh 'villain'"},
+        {"BytesAfterANulAfterTheDocument", "{\"frames\": 1}\0 garbage"s,
+         "malformed JSON: parse error at line 1, column 14: unexpected NUL byte after the document"},
+        {"NulInAString", "{\"frames\": 1, \"actors\": [{\"name\": \"a\0\"}]}"s,
+         "malformed JSON: parse error at line 1, column 37: unexpected NUL byte"},
+        {"OverflowingNumberAfterAKeyWithItsText", "{\"x1e309\": 0,\n\n  \"frames\": 1e309}",
+         "malformed JSON: number overflow parsing '1e309' at line 3, column 13"},
+        // The document itself is the first level.
+        {"NestedToTheLimit", "{\"frames\": 1, \"x\": " + std::string(255, '[') + std::string(255, ']') + "}",
+         "x: unknown key"},
+        {"NestedTooDeep", "{\"frames\": 1, \"x\": " + std::string(256, '[') + std::string(256, ']') + "}",
+         "malformed JSON: parse error at line 1, column 275: arrays and objects nested deeper than 256 "
+         "levels"},
+        {"RepeatedKeyTakesTheLastValue", R"({"frames": 1, "actors": [], "frames": -1})",
+         "frames: expected an integer of 0 or more"},
+        {"RepeatedKeyKeepsItsFirstPlace", R"({"frames": 1, "x": 1, "y": 2, "x": 3})", "x: unknown key"},
+        {"RepeatedKeyOfAWideObject", WideObjectWithARepeatedKey(),
+         "skeletal_meshes.M3.bones: expected an array"},
         {"UnknownStructMember",
          With(
              R"(, "calls": [{"frame": 0, "function": "SetNewLeanLimit", "args": {"SmoothInterpolation": {"Fast": true}}}])"),
