@@ -2,6 +2,7 @@
 
 #include "EngineStartup.h"
 #include "ScenarioDocument.h"
+#include "ScenarioFile.h"
 #include "ScenarioReader.h"
 #include "ScenarioRunner.h"
 #include "TraceWriter.h"
@@ -78,31 +79,6 @@ std::string ParseCommandLine(const std::vector<std::string>& Arguments, FCommand
     return {};
 }
 
-bool ReadWholeFile(const std::string& Path, std::string& Text, std::string& Error)
-{
-    std::error_code Code;
-    if (std::filesystem::is_directory(Path, Code))
-    {
-        Error = "cannot read the file: it is a directory";
-        return false;
-    }
-    std::ifstream In(Path, std::ios::binary);
-    if (!In)
-    {
-        Error = std::string("cannot read the file: ") + std::strerror(errno);
-        return false;
-    }
-    std::ostringstream Buffer;
-    Buffer << In.rdbuf();
-    if (In.bad())
-    {
-        Error = "cannot read the file";
-        return false;
-    }
-    Text = Buffer.str();
-    return true;
-}
-
 // Keys and names from the scenario are echoed in its error; a control character in one (a JSON
 // "\n", say) is written as an escape, so that the error stays one line.
 std::string OnOneLine(const std::string& Text)
@@ -149,25 +125,16 @@ int RunGameHost(const std::vector<std::string>& Arguments, std::ostream& Out, st
     }
 
     const std::string& File = CommandLine.ScenarioPath;
-    std::string Text;
-    std::string ReadError;
-    if (!ReadWholeFile(File, Text, ReadError))
-    {
-        Err << File << ": " << ReadError << "\n";
-        return ExitBadInput;
-    }
-
     FJson Document;
     try
     {
-        Document = ParseScenarioDocument(Text);
+        Document = ParseScenarioDocument(ReadScenarioFile(File));
     }
     catch (const FScenarioError& Error)
     {
         Err << File << ": " << OnOneLine(Error.what()) << "\n";
         return ExitBadInput;
     }
-    std::string().swap(Text);
 
     FEngineSession Engine;
     FScenario Scenario;

@@ -1,6 +1,11 @@
+#include "HostLimits.h"
 #include "HostTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 using namespace GameHostTests;
 using namespace std::string_literals;
@@ -191,4 +196,46 @@ TEST(HostInput, CommandLine)
     EXPECT_EQ(RunHost({}).Status, 2);
     EXPECT_EQ(RunHost({"a.json", "--frobnicate"}).Status, 2);
     EXPECT_EQ(RunHost({"a.json", "--out"}).Status, 2);
+}
+
+// An endless or oversized input stops at the size limit, as bad input with one line.
+TEST(HostInput, InputPastTheSizeLimitIsRefused)
+{
+    const std::string TooLarge = "cannot read the file: it is larger than " +
+                                 std::to_string(GameHost::MaxScenarioBytes >> 20) +
+                                 " MiB, the most a scenario may be\n";
+    const FScenarioFile Folder("");
+    const std::string Sparse = (Folder.GetFolder() / "sparse.json").string();
+    std::ofstream(Sparse).close();
+    std::filesystem::resize_file(Sparse, GameHost::MaxScenarioBytes + 1);
+    const std::string Fifo = (Folder.GetFolder() / "endless").string();
+    ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
+    const pid_t Writer = ::fork();
+    ASSERT_GE(Writer, 0);
+    if (Writer == 0)
+    {
+        const int Descriptor = ::open(Fifo.c_str(), O_WRONLY);
+        static const char Spaces[4096] = {};
+        while (::write(Descriptor, Spaces, sizeof(Spaces)) > 0)
+        {
+        }
+        ::_exit(0); // the reader has gone
+    }
+    for (const std::string& Path : {std::string("/dev/zero"), Sparse, Fifo})
+    {
+        const FHostRun Run = RunHost({Path});
+        EXPECT_EQ(Run.Status, 2) << Path;
+        EXPECT_EQ(Run.Err, Path + ": " + TooLarge);
+        EXPECT_TRUE(Run.Out.empty());
+    }
+    int WriterStatus = 0;
+    ::waitpid(Writer, &WriterStatus, 0);
+}
+
+TEST(HostInput, InputAtTheSizeLimitIsRead)
+{
+    std::string Text = R"({"frames": 2})";
+    Text.resize(GameHost::MaxScenarioBytes, ' ');
+    const FHostRun Run = RunScenarioText(Text);
+    EXPECT_EQ(Run.Status, 0) << Run.Err;
 }
