@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace GameHost
 {
@@ -9,6 +10,8 @@ namespace GameHost
 
 // The largest scenario file read; an endless input stops here.
 inline constexpr size_t MaxScenarioBytes = size_t(32) << 20;
+// The most frames a run makes: 4.6 hours at 60 frames a second.
+inline constexpr int64_t MaxFrames = 1'000'000;
 // Arrays and objects nested deeper than this are refused: each level costs memory, not one byte.
 inline constexpr size_t MaxJsonDepth = 256;
 } // namespace GameHost

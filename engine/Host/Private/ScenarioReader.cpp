@@ -5,13 +5,13 @@
 #include "EngineStartup.h"
 #include "GameFramework/Actor.h"
 #include "GameFramework/Character.h"
+#include "HostLimits.h"
 #include "ReflectedValue.h"
 #include "UObject/Class.h"
 #include "UObject/Function.h"
 #include "UObject/Property.h"
 
 #include <cmath>
-#include <limits>
 #include <unordered_set>
 
 namespace GameHost
@@ -542,8 +542,8 @@ FScenario ReadScenario(const FJson& Document)
     const FJsonCursor Root(Document, "");
     Root.ExpectObject({"frames", "delta_seconds", "skeletal_meshes", "actors", "keys", "calls"}, {"frames"});
     FScenario Scenario;
-    Scenario.Frames = Root.Member("frames").Integer(0, std::numeric_limits<int64_t>::max(),
-                                                    "expected an integer of 0 or more");
+    Scenario.Frames = Root.Member("frames").Integer(
+        0, MaxFrames, ("expected an integer from 0 to " + std::to_string(MaxFrames)).c_str());
     if (Root.Has("delta_seconds"))
     {
         ReadDeltaSeconds(Root.Member("delta_seconds"), Scenario);

@@ -62,8 +62,13 @@ INSTANTIATE_TEST_SUITE_P(
         {"NotAnObject", "[]", "expected an object"},
         {"MissingFrames", R"({"actors": []})", "frames: missing required key"},
         {"UnknownTopLevelKey", R"({"frames": 1, "colour": 3})", "colour: unknown key"},
-        {"NegativeFrames", R"({"frames": -1})", "frames: expected an integer of 0 or more"},
-        {"FractionalFrames", R"({"frames": 1.5})", "frames: expected an integer of 0 or more"},
+        {"NegativeFrames", R"({"frames": -1})", "frames: expected an integer from 0 to 1000000"},
+        {"FractionalFrames", R"({"frames": 1.5})", "frames: expected an integer from 0 to 1000000"},
+        {"TooManyFrames", R"({"frames": 1000001})", "frames: expected an integer from 0 to 1000000"},
+        {"FramesWithoutEnd", R"({"frames": 9223372036854775807})",
+         "frames: expected an integer from 0 to 1000000"},
+        {"FramesPastTheIntegers", R"({"frames": 18446744073709551615})",
+         "frames: expected an integer from 0 to 1000000"},
         {"NegativeDelta", R"({"frames": 1, "delta_seconds": [0.1, -0.1]})",
          "delta_seconds[1]: expected a finite number of 0 or more"},
         {"InfiniteDelta", R"({"frames": 1, "delta_seconds": "Infinity"})",
@@ -122,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
          "malformed JSON: parse error at line 1, column 275: arrays and objects nested deeper than 256 "
          "levels"},
         {"RepeatedKeyTakesTheLastValue", R"({"frames": 1, "actors": [], "frames": -1})",
-         "frames: expected an integer of 0 or more"},
+         "frames: expected an integer from 0 to 1000000"},
         {"RepeatedKeyKeepsItsFirstPlace", R"({"frames": 1, "x": 1, "y": 2, "x": 3})", "x: unknown key"},
         {"RepeatedKeyOfAWideObject", WideObjectWithARepeatedKey(),
          "skeletal_meshes.M3.bones: expected an array"},
@@ -238,4 +243,11 @@ TEST(HostInput, InputAtTheSizeLimitIsRead)
     Text.resize(GameHost::MaxScenarioBytes, ' ');
     const FHostRun Run = RunScenarioText(Text);
     EXPECT_EQ(Run.Status, 0) << Run.Err;
+}
+
+TEST(HostInput, FramesUpToTheLimitRun)
+{
+    const FHostRun Run = RunScenarioText("{\"frames\": " + std::to_string(GameHost::MaxFrames) + "}");
+    EXPECT_EQ(Run.Status, 0) << Run.Err;
+    EXPECT_TRUE(Run.Out.empty()) << "no actor, no rows";
 }
