@@ -1,6 +1,7 @@
 #include "GameHost.h"
 
 #include "EngineStartup.h"
+#include "ErrorLine.h"
 #include "ScenarioDocument.h"
 #include "ScenarioFile.h"
 #include "ScenarioReader.h"
@@ -79,26 +80,11 @@ std::string ParseCommandLine(const std::vector<std::string>& Arguments, FCommand
     return {};
 }
 
-// Keys and names from the scenario are echoed in its error; a control character in one (a JSON
-// "\n", say) is written as an escape, so that the error stays one line.
-std::string OnOneLine(const std::string& Text)
+// The error line of a scenario that cannot be read or is refused: the file, the place, the fault.
+void WriteScenarioError(std::ostream& Err, const std::string& File, const FScenarioError& Error)
 {
-    std::string Result;
-    for (const char Character : Text)
-    {
-        const unsigned char Byte = static_cast<unsigned char>(Character);
-        if (Byte < 0x20 || Byte == 0x7f)
-        {
-            char Escaped[8];
-            std::snprintf(Escaped, sizeof(Escaped), "\\u%04x", unsigned(Byte));
-            Result += Escaped;
-        }
-        else
-        {
-            Result += Character;
-        }
-    }
-    return Result;
+    Err << FormatErrorLine(File, (Error.GetPlace().empty() ? std::string() : Error.GetPlace() + ": ") +
+                                     Error.what());
 }
 
 int RunToStream(const FScenario& Scenario, std::ostream& Stream)
@@ -115,7 +101,7 @@ int RunGameHost(const std::vector<std::string>& Arguments, std::ostream& Out, st
     FCommandLine CommandLine;
     if (const std::string Error = ParseCommandLine(Arguments, CommandLine); !Error.empty())
     {
-        Err << "game-host: " << Error << "\n" << Usage;
+        Err << FormatErrorLine("game-host", Error + "; try game-host --help");
         return ExitBadInput;
     }
     if (CommandLine.bHelp)
@@ -132,7 +118,7 @@ int RunGameHost(const std::vector<std::string>& Arguments, std::ostream& Out, st
     }
     catch (const FScenarioError& Error)
     {
-        Err << File << ": " << OnOneLine(Error.what()) << "\n";
+        WriteScenarioError(Err, File, Error);
         return ExitBadInput;
     }
 
@@ -144,9 +130,7 @@ int RunGameHost(const std::vector<std::string>& Arguments, std::ostream& Out, st
     }
     catch (const FScenarioError& Error)
     {
-        Err << File << ": "
-            << OnOneLine((Error.GetPlace().empty() ? std::string() : Error.GetPlace() + ": ") + Error.what())
-            << "\n";
+        WriteScenarioError(Err, File, Error);
         return ExitBadInput;
     }
 
@@ -155,7 +139,7 @@ int RunGameHost(const std::vector<std::string>& Arguments, std::ostream& Out, st
         const int Status = RunToStream(Scenario, Out);
         if (Status != ExitOk)
         {
-            Err << "game-host: cannot write the trace to standard output\n";
+            Err << FormatErrorLine("game-host", "cannot write the trace to standard output");
         }
         return Status;
     }
@@ -188,7 +172,7 @@ int RunGameHost(const std::vector<std::string>& Arguments, std::ostream& Out, st
     if (Status != ExitOk)
     {
         std::filesystem::remove(Temporary, Code);
-        Err << CommandLine.OutPath << ": cannot write the trace\n";
+        Err << FormatErrorLine(CommandLine.OutPath, "cannot write the trace");
     }
     return Status;
 }

@@ -14,4 +14,6 @@ inline constexpr size_t MaxScenarioBytes = size_t(32) << 20;
 inline constexpr int64_t MaxFrames = 1'000'000;
 // Arrays and objects nested deeper than this are refused: each level costs memory, not one byte.
 inline constexpr size_t MaxJsonDepth = 256;
+// The longest error line, without its newline; longer echoes are cut.
+inline constexpr size_t MaxErrorLineBytes = 512;
 } // namespace GameHost

@@ -193,14 +193,33 @@ TEST(HostInput, UnwritableTraceIsExitStatusOne)
     EXPECT_NE(Run.Err.find("cannot write the trace"), std::string::npos);
 }
 
-TEST(HostInput, CommandLine)
+TEST(HostInput, Help)
 {
-    EXPECT_EQ(RunHost({"--help"}).Status, 0);
-    EXPECT_NE(RunHost({"--help"}).Out.find("usage: game-host SCENARIO.json [--out TRACE.jsonl]"),
-              std::string::npos);
-    EXPECT_EQ(RunHost({}).Status, 2);
-    EXPECT_EQ(RunHost({"a.json", "--frobnicate"}).Status, 2);
-    EXPECT_EQ(RunHost({"a.json", "--out"}).Status, 2);
+    const FHostRun Run = RunHost({"--help"});
+    EXPECT_EQ(Run.Status, 0);
+    EXPECT_NE(Run.Out.find("usage: game-host SCENARIO.json [--out TRACE.jsonl]"), std::string::npos);
+    EXPECT_TRUE(Run.Err.empty());
+}
+
+// A command-line error is one line: the fault and where to look.
+TEST(HostInput, CommandLineErrorsAreOneLine)
+{
+    const std::pair<std::vector<std::string>, const char*> Cases[] = {
+        {{}, "no scenario file given"},
+        {{"a.json", "--frobnicate"}, "unknown option --frobnicate"},
+        {{"a.json", "--out"}, "--out needs a file name"},
+        {{"a.json", "--out", ""}, "--out needs a file name"},
+        {{"--out", "a", "--out", "b", "a.json"}, "--out given twice"},
+        {{"a.json", "b.json"}, "more than one scenario file given"},
+        {{"-\n\xff"}, "unknown option -\\u000a\\xff"},
+    };
+    for (const auto& [Arguments, Error] : Cases)
+    {
+        const FHostRun Run = RunHost(Arguments);
+        EXPECT_EQ(Run.Status, 2) << Error;
+        EXPECT_EQ(Run.Err, std::string("game-host: ") + Error + "; try game-host --help\n");
+        EXPECT_TRUE(Run.Out.empty());
+    }
 }
 
 // An endless or oversized input stops at the size limit, as bad input with one line.
@@ -250,4 +269,66 @@ TEST(HostInput, FramesUpToTheLimitRun)
     const FHostRun Run = RunScenarioText("{\"frames\": " + std::to_string(GameHost::MaxFrames) + "}");
     EXPECT_EQ(Run.Status, 0) << Run.Err;
     EXPECT_TRUE(Run.Out.empty()) << "no actor, no rows";
+}
+
+namespace
+{
+struct FEchoCase
+{
+    const char* Label;
+    std::string FileName;
+    std::string Scenario;
+    // What follows "<folder>/" on standard error, before the cut.
+    std::string Echo;
+
+    friend void PrintTo(const FEchoCase& Case, std::ostream* Out) { *Out << Case.Label; }
+};
+
+class HostErrorEcho : public testing::TestWithParam<FEchoCase>
+{
+};
+
+// The line as it is written in full, cut to the limit when it is longer.
+std::string Capped(const std::string& Line)
+{
+    return Line.size() <= GameHost::MaxErrorLineBytes
+               ? Line + "\n"
+               : Line.substr(0, GameHost::MaxErrorLineBytes - 3) + "...\n";
+}
+} // namespace
+
+// Whatever a file name or a scenario brings, the error is one line of printable text of at most
+// the limit's length.
+TEST_P(HostErrorEcho, IsEscapedAndCut)
+{
+    const FEchoCase& Case = GetParam();
+    const FScenarioFile File(Case.Scenario, Case.FileName);
+    const FHostRun Run = RunHost({File.GetPath()});
+    EXPECT_EQ(Run.Status, 2);
+    EXPECT_EQ(Run.Err, Capped(File.GetFolder().string() + "/" + Case.Echo));
+    EXPECT_TRUE(Run.Out.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostErrorEcho,
+    testing::ValuesIn(std::vector<FEchoCase>{
+        {"NewLineInTheFileName", "bad\nname.json", "[]", "bad\\u000aname.json: expected an object"},
+        {"InvalidUtf8InTheFileName", "bad\xff\xc3name.json", "[]",
+         "bad\\xff\\xc3name.json: expected an object"},
+        {"Utf8FileNameAsItIs", "caf\xc3\xa9.json", "[]", "caf\xc3\xa9.json: expected an object"},
+        {"TenMillionDigits", "digits.json", "{\"frames\": 1" + std::string(10'000'000, '0') + "}",
+         "digits.json: malformed JSON: number overflow parsing '1" + std::string(1000, '0')},
+        {"LongEchoedName", "name.json",
+         R"({"frames": 1, "actors": [{"name": "hero"}], "keys": [{"frame": 0, "actor": ")" +
+             std::string(100'000, 'x') + "\"}]}",
+         "name.json: keys[0].actor: unknown actor '" + std::string(1000, 'x')},
+    }),
+    [](const testing::TestParamInfo<FEchoCase>& Info) { return std::string(Info.param.Label); });
+
+TEST(HostInput, LongFileNameIsCutInTheErrorLine)
+{
+    const FScenarioFile File("[]", std::string(250, 'n'));
+    const FHostRun Run = RunHost({File.GetPath()});
+    EXPECT_EQ(Run.Status, 2);
+    EXPECT_EQ(Run.Err, File.GetPath().substr(0, 197) + "...: expected an object\n");
 }
