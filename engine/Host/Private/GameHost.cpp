@@ -6,15 +6,10 @@
 #include "ScenarioFile.h"
 #include "ScenarioReader.h"
 #include "ScenarioRunner.h"
+#include "TraceFile.h"
 #include "TraceWriter.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
+#include <new>
 
 namespace GameHost
 {
@@ -24,8 +19,10 @@ constexpr const char* Usage =
     "usage: game-host SCENARIO.json [--out TRACE.jsonl]\n"
     "       game-host --help\n"
     "Runs the scenario headless and writes its trace as JSON Lines to standard output,\n"
-    "or to TRACE.jsonl (written to a temporary file beside it, then moved into place).\n"
-    "Exit status: 0 on success, 1 when the trace cannot be written, 2 on bad input.\n";
+    "or to TRACE.jsonl (written to a temporary file beside it, then moved into place;\n"
+    "a FIFO or a device is written in place).\n"
+    "Exit status: 0 on success, 1 when the trace cannot be written or memory runs out,\n"
+    "2 on bad input. An interrupted run leaves no temporary file behind.\n";
 
 struct FCommandLine
 {
@@ -87,16 +84,7 @@ void WriteScenarioError(std::ostream& Err, const std::string& File, const FScena
                                      Error.what());
 }
 
-int RunToStream(const FScenario& Scenario, std::ostream& Stream)
-{
-    FTraceWriter Writer(Stream);
-    RunScenario(Scenario, Writer);
-    Stream.flush();
-    return Stream.good() ? ExitOk : ExitTraceNotWritten;
-}
-} // namespace
-
-int RunGameHost(const std::vector<std::string>& Arguments, std::ostream& Out, std::ostream& Err)
+int Run(const std::vector<std::string>& Arguments, std::ostream& Out, std::ostream& Err)
 {
     FCommandLine CommandLine;
     if (const std::string Error = ParseCommandLine(Arguments, CommandLine); !Error.empty())
@@ -136,44 +124,42 @@ int RunGameHost(const std::vector<std::string>& Arguments, std::ostream& Out, st
 
     if (CommandLine.OutPath.empty())
     {
-        const int Status = RunToStream(Scenario, Out);
-        if (Status != ExitOk)
+        FTraceWriter Writer(Out);
+        RunScenario(Scenario, Writer);
+        if (!Out.flush())
         {
             Err << FormatErrorLine("game-host", "cannot write the trace to standard output");
+            return ExitTraceNotWritten;
         }
-        return Status;
+        return ExitOk;
     }
 
-    const std::filesystem::path Target(CommandLine.OutPath);
-    std::filesystem::path Temporary = Target;
-    Temporary += ".tmp." + std::to_string(::getpid());
-    int Status = ExitTraceNotWritten;
+    FTraceFile Trace(CommandLine.OutPath);
+    if (Trace.IsOpen())
     {
-        std::ofstream Stream(Temporary, std::ios::binary | std::ios::trunc);
-        if (Stream)
+        FTraceWriter Writer(Trace.GetStream());
+        RunScenario(Scenario, Writer);
+        if (Trace.Commit())
         {
-            Status = RunToStream(Scenario, Stream);
-            Stream.close();
-            if (Stream.fail())
-            {
-                Status = ExitTraceNotWritten;
-            }
+            return ExitOk;
         }
     }
-    std::error_code Code;
-    if (Status == ExitOk)
+    Err << FormatErrorLine(CommandLine.OutPath, "cannot write the trace: " + Trace.GetError());
+    return ExitTraceNotWritten;
+}
+} // namespace
+
+int RunGameHost(const std::vector<std::string>& Arguments, std::ostream& Out, std::ostream& Err)
+{
+    try
     {
-        std::filesystem::rename(Temporary, Target, Code);
-        if (Code)
-        {
-            Status = ExitTraceNotWritten;
-        }
+        return Run(Arguments, Out, Err);
     }
-    if (Status != ExitOk)
+    catch (const std::bad_alloc&)
     {
-        std::filesystem::remove(Temporary, Code);
-        Err << FormatErrorLine(CommandLine.OutPath, "cannot write the trace");
+        // Where no handler ends the process first; the trace file is gone with the unwinding.
+        Err << "game-host: out of memory\n";
+        return ExitTraceNotWritten;
     }
-    return Status;
 }
 } // namespace GameHost

@@ -161,10 +161,8 @@ TEST(HostInput, BadInputLeavesAnExistingTraceAlone)
     std::ofstream(Trace) << "old\n";
     const FHostRun Run = RunHost({File.GetPath(), "--out", Trace});
     EXPECT_EQ(Run.Status, 2);
-    std::ifstream In(Trace);
-    std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(Text, "old\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(File.GetFolder()), {}), 2)
+    EXPECT_EQ(ReadFile(Trace), "old\n");
+    EXPECT_EQ(FolderEntries(File.GetFolder()), (std::set<std::string>{"scenario.json", "trace.jsonl"}))
         << "no temporary file left";
 }
 
