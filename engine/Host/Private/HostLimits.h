@@ -5,10 +5,11 @@
 
 namespace GameHost
 {
-// What game-host refuses to do, so that no file makes a run unbounded. A scenario past a limit is
-// bad input (exit status 2).
+// The bounds game-host keeps, so that no file makes a run unbounded in time or memory. A scenario
+// past one of the first three is bad input (exit status 2).
 
-// The largest scenario file read; an endless input stops here.
+// The largest scenario file read; an endless input stops here. The document of a file this large
+// takes at most about 1.1 GB (33 times the file: deeply nested arrays, or empty strings).
 inline constexpr size_t MaxScenarioBytes = size_t(32) << 20;
 // The most frames a run makes: 4.6 hours at 60 frames a second.
 inline constexpr int64_t MaxFrames = 1'000'000;
