@@ -1,17 +1,15 @@
 #include "GameHost.h"
 
 #include "EngineStartup.h"
+#include "ErrorLine.h"
+#include "ScenarioDocument.h"
+#include "ScenarioFile.h"
 #include "ScenarioReader.h"
 #include "ScenarioRunner.h"
+#include "TraceFile.h"
 #include "TraceWriter.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
+#include <new>
 
 namespace GameHost
 {
@@ -21,8 +19,10 @@ constexpr const char* Usage =
     "usage: game-host SCENARIO.json [--out TRACE.jsonl]\n"
     "       game-host --help\n"
     "Runs the scenario headless and writes its trace as JSON Lines to standard output,\n"
-    "or to TRACE.jsonl (written to a temporary file beside it, then moved into place).\n"
-    "Exit status: 0 on success, 1 when the trace cannot be written, 2 on bad input.\n";
+    "or to TRACE.jsonl (written to a temporary file beside it, then moved into place;\n"
+    "a FIFO or a device is written in place).\n"
+    "Exit status: 0 on success, 1 when the trace cannot be written or memory runs out,\n"
+    "2 on bad input. An interrupted run leaves no temporary file behind.\n";
 
 struct FCommandLine
 {
@@ -77,100 +77,19 @@ std::string ParseCommandLine(const std::vector<std::string>& Arguments, FCommand
     return {};
 }
 
-bool ReadWholeFile(const std::string& Path, std::string& Text, std::string& Error)
+// The error line of a scenario that cannot be read or is refused: the file, the place, the fault.
+void WriteScenarioError(std::ostream& Err, const std::string& File, const FScenarioError& Error)
 {
-    std::error_code Code;
-    if (std::filesystem::is_directory(Path, Code))
-    {
-        Error = "cannot read the file: it is a directory";
-        return false;
-    }
-    std::ifstream In(Path, std::ios::binary);
-    if (!In)
-    {
-        Error = std::string("cannot read the file: ") + std::strerror(errno);
-        return false;
-    }
-    std::ostringstream Buffer;
-    Buffer << In.rdbuf();
-    if (In.bad())
-    {
-        Error = "cannot read the file";
-        return false;
-    }
-    Text = Buffer.str();
-    return true;
+    Err << FormatErrorLine(File, (Error.GetPlace().empty() ? std::string() : Error.GetPlace() + ": ") +
+                                     Error.what());
 }
 
-// nlohmann's messages start with "[json.exception.parse_error.101] "; the rest of a syntax error
-// already names the line and the column. A number too large for a double is not a syntax error to
-// nlohmann (out_of_range.406) and names only the number.
-std::string DescribeParseError(const FJson::exception& Error, const std::string& Text)
-{
-    std::string Message = Error.what();
-    if (const size_t End = Message.find("] ");
-        Message.rfind("[json.exception.", 0) == 0 && End != std::string::npos)
-    {
-        Message = Message.substr(End + 2);
-    }
-    // The overflowing number is named between quotes: its first appearance gives the place.
-    const size_t Open = Message.find('\'');
-    const size_t Close = Open == std::string::npos ? std::string::npos : Message.find('\'', Open + 1);
-    if (Message.find(" at line ") == std::string::npos && Close != std::string::npos)
-    {
-        if (const size_t At = Text.find(Message.substr(Open + 1, Close - Open - 1)); At != std::string::npos)
-        {
-            size_t Line = 1;
-            size_t Column = 1;
-            for (size_t Index = 0; Index < At; ++Index)
-            {
-                const bool bNewLine = Text[Index] == '\n';
-                Line += bNewLine ? 1 : 0;
-                Column = bNewLine ? 1 : Column + 1;
-            }
-            Message += " at line " + std::to_string(Line) + ", column " + std::to_string(Column);
-        }
-    }
-    return "malformed JSON: " + Message;
-}
-
-// Keys and names from the scenario are echoed in its error; a control character in one (a JSON
-// "\n", say) is written as an escape, so that the error stays one line.
-std::string OnOneLine(const std::string& Text)
-{
-    std::string Result;
-    for (const char Character : Text)
-    {
-        const unsigned char Byte = static_cast<unsigned char>(Character);
-        if (Byte < 0x20 || Byte == 0x7f)
-        {
-            char Escaped[8];
-            std::snprintf(Escaped, sizeof(Escaped), "\\u%04x", unsigned(Byte));
-            Result += Escaped;
-        }
-        else
-        {
-            Result += Character;
-        }
-    }
-    return Result;
-}
-
-int RunToStream(const FScenario& Scenario, std::ostream& Stream)
-{
-    FTraceWriter Writer(Stream);
-    RunScenario(Scenario, Writer);
-    Stream.flush();
-    return Stream.good() ? ExitOk : ExitTraceNotWritten;
-}
-} // namespace
-
-int RunGameHost(const std::vector<std::string>& Arguments, std::ostream& Out, std::ostream& Err)
+int Run(const std::vector<std::string>& Arguments, std::ostream& Out, std::ostream& Err)
 {
     FCommandLine CommandLine;
     if (const std::string Error = ParseCommandLine(Arguments, CommandLine); !Error.empty())
     {
-        Err << "game-host: " << Error << "\n" << Usage;
+        Err << FormatErrorLine("game-host", Error + "; try game-host --help");
         return ExitBadInput;
     }
     if (CommandLine.bHelp)
@@ -180,22 +99,14 @@ int RunGameHost(const std::vector<std::string>& Arguments, std::ostream& Out, st
     }
 
     const std::string& File = CommandLine.ScenarioPath;
-    std::string Text;
-    std::string ReadError;
-    if (!ReadWholeFile(File, Text, ReadError))
-    {
-        Err << File << ": " << ReadError << "\n";
-        return ExitBadInput;
-    }
-
     FJson Document;
     try
     {
-        Document = FJson::parse(Text);
+        Document = ParseScenarioDocument(ReadScenarioFile(File));
     }
-    catch (const FJson::exception& Error)
+    catch (const FScenarioError& Error)
     {
-        Err << File << ": " << DescribeParseError(Error, Text) << "\n";
+        WriteScenarioError(Err, File, Error);
         return ExitBadInput;
     }
 
@@ -207,52 +118,48 @@ int RunGameHost(const std::vector<std::string>& Arguments, std::ostream& Out, st
     }
     catch (const FScenarioError& Error)
     {
-        Err << File << ": "
-            << OnOneLine((Error.GetPlace().empty() ? std::string() : Error.GetPlace() + ": ") + Error.what())
-            << "\n";
+        WriteScenarioError(Err, File, Error);
         return ExitBadInput;
     }
 
     if (CommandLine.OutPath.empty())
     {
-        const int Status = RunToStream(Scenario, Out);
-        if (Status != ExitOk)
+        FTraceWriter Writer(Out);
+        RunScenario(Scenario, Writer);
+        if (!Out.flush())
         {
-            Err << "game-host: cannot write the trace to standard output\n";
+            Err << FormatErrorLine("game-host", "cannot write the trace to standard output");
+            return ExitTraceNotWritten;
         }
-        return Status;
+        return ExitOk;
     }
 
-    const std::filesystem::path Target(CommandLine.OutPath);
-    std::filesystem::path Temporary = Target;
-    Temporary += ".tmp." + std::to_string(::getpid());
-    int Status = ExitTraceNotWritten;
+    FTraceFile Trace(CommandLine.OutPath);
+    if (Trace.IsOpen())
     {
-        std::ofstream Stream(Temporary, std::ios::binary | std::ios::trunc);
-        if (Stream)
+        FTraceWriter Writer(Trace.GetStream());
+        RunScenario(Scenario, Writer);
+        if (Trace.Commit())
         {
-            Status = RunToStream(Scenario, Stream);
-            Stream.close();
-            if (Stream.fail())
-            {
-                Status = ExitTraceNotWritten;
-            }
+            return ExitOk;
         }
     }
-    std::error_code Code;
-    if (Status == ExitOk)
+    Err << FormatErrorLine(CommandLine.OutPath, "cannot write the trace: " + Trace.GetError());
+    return ExitTraceNotWritten;
+}
+} // namespace
+
+int RunGameHost(const std::vector<std::string>& Arguments, std::ostream& Out, std::ostream& Err)
+{
+    try
     {
-        std::filesystem::rename(Temporary, Target, Code);
-        if (Code)
-        {
-            Status = ExitTraceNotWritten;
-        }
+        return Run(Arguments, Out, Err);
     }
-    if (Status != ExitOk)
+    catch (const std::bad_alloc&)
     {
-        std::filesystem::remove(Temporary, Code);
-        Err << CommandLine.OutPath << ": cannot write the trace\n";
+        // Where no handler ends the process first; the trace file is gone with the unwinding.
+        Err << "game-host: out of memory\n";
+        return ExitTraceNotWritten;
     }
-    return Status;
 }
 } // namespace GameHost

@@ -178,18 +178,18 @@ void ReadPropertyValue(const FProperty* Property, const FJsonCursor& Json, void*
         else
         {
             Json.ExpectObject();
-            for (const auto& [Key, Member] : Json.Get().items())
-            {
-                const FJsonCursor MemberJson = Json.Member(Key);
-                const FProperty* MemberProperty =
-                    Struct->Struct ? Struct->Struct->FindPropertyByName(FName(Key)) : nullptr;
-                if (!MemberProperty || Key.empty() || Key == "None")
+            Json.ForEachMember(
+                [&](const std::string& Key, const FJsonCursor& MemberJson)
                 {
-                    MemberJson.Fail("unknown member of " + Struct->Struct->GetName().ToStdString());
-                }
-                ReadPropertyValue(MemberProperty, MemberJson, MemberProperty->ContainerPtrToValuePtr(Value),
-                                  Resolver);
-            }
+                    const FProperty* MemberProperty =
+                        Struct->Struct ? Struct->Struct->FindPropertyByName(FName(Key)) : nullptr;
+                    if (!MemberProperty || Key.empty() || Key == "None")
+                    {
+                        MemberJson.Fail("unknown member of " + Struct->Struct->GetName().ToStdString());
+                    }
+                    ReadPropertyValue(MemberProperty, MemberJson,
+                                      MemberProperty->ContainerPtrToValuePtr(Value), Resolver);
+                });
         }
     }
     else if (const FArrayProperty* Array = CastField<FArrayProperty>(Property))
@@ -208,20 +208,20 @@ void ReadPropertyValue(const FProperty* Property, const FJsonCursor& Json, void*
         Json.ExpectObject();
         const FByteProperty* KeyByte = CastField<FByteProperty>(Map->KeyProp);
         FScriptMapHelper Helper(Map, Value);
-        for (const auto& [Key, Member] : Json.Get().items())
-        {
-            const FJsonCursor MemberJson = Json.Member(Key);
-            if (!KeyByte)
+        Json.ForEachMember(
+            [&](const std::string& Key, const FJsonCursor& MemberJson)
             {
-                MemberJson.Fail("maps with this key kind are not supported");
-            }
-            const FJson KeyText(Key);
-            const uint8 KeyValue =
-                ReadEnumByte(KeyByte->Enum, FJsonCursor(KeyText, MemberJson.GetPlace()), true);
-            FPropertyValue MapValue(Map->ValueProp);
-            ReadPropertyValue(Map->ValueProp, MemberJson, MapValue.Get(), Resolver);
-            Helper.AddPair(&KeyValue, MapValue.Get());
-        }
+                if (!KeyByte)
+                {
+                    MemberJson.Fail("maps with this key kind are not supported");
+                }
+                const FJson KeyText(Key);
+                const uint8 KeyValue =
+                    ReadEnumByte(KeyByte->Enum, FJsonCursor(KeyText, MemberJson.GetPlace()), true);
+                FPropertyValue MapValue(Map->ValueProp);
+                ReadPropertyValue(Map->ValueProp, MemberJson, MapValue.Get(), Resolver);
+                Helper.AddPair(&KeyValue, MapValue.Get());
+            });
     }
     else
     {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class FProperty;
@@ -103,6 +104,16 @@ struct FScenario
     // In file order; a run applies those of each frame in this order.
     std::vector<FKeySpec> Keys;
     std::vector<FCallSpec> Calls;
+    // The entries above by name, so that no reference searches a list.
+    std::unordered_map<std::string, size_t> ActorIndexByName;
+    std::unordered_map<std::string, size_t> MeshIndexByName;
+
+    std::optional<size_t> FindActor(const std::string& Name) const
+    {
+        const auto Found = ActorIndexByName.find(Name);
+        return Found != ActorIndexByName.end() ? std::optional<size_t>(Found->second) : std::nullopt;
+    }
+    bool HasMesh(const std::string& Name) const { return MeshIndexByName.count(Name) != 0; }
 
     float GetDeltaSeconds(int64_t Frame) const
     {

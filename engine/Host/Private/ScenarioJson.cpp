@@ -17,24 +17,24 @@ void FJsonCursor::ExpectObject(std::initializer_list<std::string_view> Allowed,
                                std::initializer_list<std::string_view> Required) const
 {
     ExpectObject();
-    for (const auto& [Key, Member] : Value.items())
-    {
-        bool bKnown = false;
-        for (std::string_view Name : Allowed)
+    ForEachMember(
+        [&](const std::string& Key, const FJsonCursor& Member)
         {
-            bKnown = bKnown || Name == Key;
-        }
-        if (!bKnown)
-        {
-            FJsonCursor(Member, Place.empty() ? Key : Place + "." + Key).Fail("unknown key");
-        }
-    }
+            bool bKnown = false;
+            for (std::string_view Name : Allowed)
+            {
+                bKnown = bKnown || Name == Key;
+            }
+            if (!bKnown)
+            {
+                Member.Fail("unknown key");
+            }
+        });
     for (std::string_view Name : Required)
     {
         if (!Has(Name))
         {
-            const std::string Key(Name);
-            throw FScenarioError(Place.empty() ? Key : Place + "." + Key, "missing required key");
+            throw FScenarioError(MemberPlace(std::string(Name)), "missing required key");
         }
     }
 }
@@ -55,7 +55,7 @@ bool FJsonCursor::Has(std::string_view Key) const
 FJsonCursor FJsonCursor::Member(std::string_view Key) const
 {
     const std::string Name(Key);
-    return FJsonCursor(Value.at(Name), Place.empty() ? Name : Place + "." + Name);
+    return FJsonCursor(Value.at(Name), MemberPlace(Name));
 }
 
 FJsonCursor FJsonCursor::Element(size_t Index) const

@@ -44,6 +44,14 @@ public:
     void ExpectArray() const;
     bool Has(std::string_view Key) const;
     FJsonCursor Member(std::string_view Key) const;
+    // Visits the members of an object in file order, each as (key, cursor), without looking any up.
+    template <typename VisitorType> void ForEachMember(VisitorType&& Visit) const
+    {
+        for (const auto& [Key, Member] : Value.items())
+        {
+            Visit(Key, FJsonCursor(Member, MemberPlace(Key)));
+        }
+    }
     FJsonCursor Element(size_t Index) const;
     size_t Size() const { return Value.size(); }
     bool IsNull() const { return Value.is_null(); }
@@ -63,6 +71,8 @@ public:
     [[noreturn]] void Fail(const std::string& Message) const { throw FScenarioError(Place, Message); }
 
 private:
+    std::string MemberPlace(const std::string& Key) const { return Place.empty() ? Key : Place + "." + Key; }
+
     const FJson& Value;
     std::string Place;
 };

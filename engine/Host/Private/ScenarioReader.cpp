@@ -5,14 +5,14 @@
 #include "EngineStartup.h"
 #include "GameFramework/Actor.h"
 #include "GameFramework/Character.h"
+#include "HostLimits.h"
 #include "ReflectedValue.h"
 #include "UObject/Class.h"
 #include "UObject/Function.h"
 #include "UObject/Property.h"
 
 #include <cmath>
-#include <limits>
-#include <map>
+#include <unordered_set>
 
 namespace GameHost
 {
@@ -25,10 +25,7 @@ constexpr const char* LibraryTarget = "TVKScratchBPFuncLib";
 class FCheckingResolver final : public IObjectResolver
 {
 public:
-    FCheckingResolver(const std::vector<FActorSpec>& Actors, const std::vector<FSkeletalMeshSpec>& Meshes)
-        : Actors(Actors), Meshes(Meshes)
-    {
-    }
+    explicit FCheckingResolver(const FScenario& Scenario) : Scenario(Scenario) {}
 
     UObject* Resolve(const std::string& Reference, const UClass* Expected,
                      const FJsonCursor& At) const override
@@ -37,7 +34,7 @@ public:
         if (const size_t Dot = Reference.find('.'); Dot != std::string::npos)
         {
             const std::string ActorName = Reference.substr(0, Dot);
-            if (!FindActor(ActorName))
+            if (!Scenario.FindActor(ActorName))
             {
                 At.Fail("unknown actor '" + ActorName + "'");
             }
@@ -48,8 +45,9 @@ public:
             }
             return nullptr;
         }
-        const FActorSpec* Actor = FindActor(Reference);
-        const bool bIsMesh = FindMesh(Reference);
+        const std::optional<size_t> ActorIndex = Scenario.FindActor(Reference);
+        const FActorSpec* Actor = ActorIndex ? &Scenario.Actors[*ActorIndex] : nullptr;
+        const bool bIsMesh = Scenario.HasMesh(Reference);
         if (!Actor && !bIsMesh)
         {
             At.Fail("unknown actor or skeletal mesh '" + Reference + "'");
@@ -72,31 +70,7 @@ private:
         return !Expected || Class->IsChildOf(Expected);
     }
 
-    const FActorSpec* FindActor(const std::string& Name) const
-    {
-        for (const FActorSpec& Actor : Actors)
-        {
-            if (Actor.Name == Name)
-            {
-                return &Actor;
-            }
-        }
-        return nullptr;
-    }
-    bool FindMesh(const std::string& Name) const
-    {
-        for (const FSkeletalMeshSpec& Mesh : Meshes)
-        {
-            if (Mesh.Name == Name)
-            {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    const std::vector<FActorSpec>& Actors;
-    const std::vector<FSkeletalMeshSpec>& Meshes;
+    const FScenario& Scenario;
 };
 
 // Checks a value against its property by reading it into scratch storage.
@@ -164,70 +138,63 @@ void ReadDeltaSeconds(const FJsonCursor& Json, FScenario& Scenario)
     }
 }
 
+FSkeletalMeshSpec ReadSkeletalMesh(const std::string& Key, const FJsonCursor& Asset)
+{
+    const FJson KeyText(Key);
+    FSkeletalMeshSpec Mesh;
+    Mesh.Name = ReadObjectName(FJsonCursor(KeyText, Asset.GetPlace()));
+    Asset.ExpectObject({"bones"}, {"bones"});
+    const FJsonCursor Bones = Asset.Member("bones");
+    Bones.ExpectArray();
+    std::unordered_set<std::string> BoneNames;
+    for (size_t Index = 0; Index < Bones.Size(); ++Index)
+    {
+        const FJsonCursor BoneJson = Bones.Element(Index);
+        BoneJson.ExpectObject({"name", "parent", "rotation", "translation", "scale"}, {"name"});
+        FBoneSpec Bone;
+        const FJsonCursor NameJson = BoneJson.Member("name");
+        Bone.Name = NameJson.String();
+        if (Bone.Name.empty() || Bone.Name == "None")
+        {
+            NameJson.Fail("expected a non-empty bone name other than None");
+        }
+        if (!BoneNames.insert(Bone.Name).second)
+        {
+            NameJson.Fail("duplicate bone name '" + Bone.Name + "'");
+        }
+        if (BoneJson.Has("parent"))
+        {
+            Bone.Parent = static_cast<int32_t>(BoneJson.Member("parent").Integer(
+                -1, int64_t(Index) - 1, "expected -1 or the index of an earlier bone"));
+        }
+        Bone.LocalPose = FTransform::Identity;
+        if (BoneJson.Has("rotation"))
+        {
+            Bone.LocalPose.SetRotation(BoneJson.Member("rotation").Quat());
+        }
+        if (BoneJson.Has("translation"))
+        {
+            Bone.LocalPose.SetTranslation(BoneJson.Member("translation").Vector());
+        }
+        if (BoneJson.Has("scale"))
+        {
+            Bone.LocalPose.SetScale3D(BoneJson.Member("scale").Vector());
+        }
+        Mesh.Bones.push_back(Bone);
+    }
+    return Mesh;
+}
+
 void ReadSkeletalMeshes(const FJsonCursor& Json, FScenario& Scenario)
 {
     Json.ExpectObject();
-    for (const auto& [Key, Value] : Json.Get().items())
-    {
-        const FJsonCursor Asset = Json.Member(Key);
-        const FJson KeyText(Key);
-        FSkeletalMeshSpec Mesh;
-        Mesh.Name = ReadObjectName(FJsonCursor(KeyText, Asset.GetPlace()));
-        Asset.ExpectObject({"bones"}, {"bones"});
-        const FJsonCursor Bones = Asset.Member("bones");
-        Bones.ExpectArray();
-        for (size_t Index = 0; Index < Bones.Size(); ++Index)
+    Json.ForEachMember(
+        [&](const std::string& Key, const FJsonCursor& Asset)
         {
-            const FJsonCursor BoneJson = Bones.Element(Index);
-            BoneJson.ExpectObject({"name", "parent", "rotation", "translation", "scale"}, {"name"});
-            FBoneSpec Bone;
-            const FJsonCursor NameJson = BoneJson.Member("name");
-            Bone.Name = NameJson.String();
-            if (Bone.Name.empty() || Bone.Name == "None")
-            {
-                NameJson.Fail("expected a non-empty bone name other than None");
-            }
-            for (const FBoneSpec& Earlier : Mesh.Bones)
-            {
-                if (Earlier.Name == Bone.Name)
-                {
-                    NameJson.Fail("duplicate bone name '" + Bone.Name + "'");
-                }
-            }
-            if (BoneJson.Has("parent"))
-            {
-                Bone.Parent = static_cast<int32_t>(BoneJson.Member("parent").Integer(
-                    -1, int64_t(Index) - 1, "expected -1 or the index of an earlier bone"));
-            }
-            Bone.LocalPose = FTransform::Identity;
-            if (BoneJson.Has("rotation"))
-            {
-                Bone.LocalPose.SetRotation(BoneJson.Member("rotation").Quat());
-            }
-            if (BoneJson.Has("translation"))
-            {
-                Bone.LocalPose.SetTranslation(BoneJson.Member("translation").Vector());
-            }
-            if (BoneJson.Has("scale"))
-            {
-                Bone.LocalPose.SetScale3D(BoneJson.Member("scale").Vector());
-            }
-            Mesh.Bones.push_back(Bone);
-        }
-        Scenario.SkeletalMeshes.push_back(std::move(Mesh));
-    }
-}
-
-bool HasMesh(const FScenario& Scenario, const std::string& Name)
-{
-    for (const FSkeletalMeshSpec& Mesh : Scenario.SkeletalMeshes)
-    {
-        if (Mesh.Name == Name)
-        {
-            return true;
-        }
-    }
-    return false;
+            // Keys of one object are distinct: the parser keeps the last value of a repeated key.
+            Scenario.MeshIndexByName.emplace(Key, Scenario.SkeletalMeshes.size());
+            Scenario.SkeletalMeshes.push_back(ReadSkeletalMesh(Key, Asset));
+        });
 }
 
 void ReadActors(const FJsonCursor& Json, FScenario& Scenario, const UClass* LeaningClass)
@@ -242,12 +209,9 @@ void ReadActors(const FJsonCursor& Json, FScenario& Scenario, const UClass* Lean
         FActorSpec Actor;
         const FJsonCursor NameJson = ActorJson.Member("name");
         Actor.Name = ReadObjectName(NameJson);
-        for (const FActorSpec& Earlier : Scenario.Actors)
+        if (Scenario.FindActor(Actor.Name))
         {
-            if (Earlier.Name == Actor.Name)
-            {
-                NameJson.Fail("duplicate actor name '" + Actor.Name + "'");
-            }
+            NameJson.Fail("duplicate actor name '" + Actor.Name + "'");
         }
         if (ActorJson.Has("class"))
         {
@@ -321,7 +285,7 @@ void ReadActors(const FJsonCursor& Json, FScenario& Scenario, const UClass* Lean
                 {
                     const FJsonCursor AssetJson = MeshJson.Member("skeletal_mesh");
                     Actor.MeshAsset = AssetJson.String();
-                    if (!HasMesh(Scenario, Actor.MeshAsset))
+                    if (!Scenario.HasMesh(Actor.MeshAsset))
                     {
                         AssetJson.Fail("unknown skeletal mesh '" + Actor.MeshAsset + "'");
                     }
@@ -333,33 +297,23 @@ void ReadActors(const FJsonCursor& Json, FScenario& Scenario, const UClass* Lean
             const FJsonCursor LeaningJson = ActorJson.Member("leaning");
             LeaningJson.ExpectObject();
             Actor.bLeaning = true;
-            for (const auto& [Key, Value] : LeaningJson.Get().items())
-            {
-                const FJsonCursor PropertyJson = LeaningJson.Member(Key);
-                const FProperty* Property = LeaningClass->FindPropertyByName(FName(Key));
-                if (!Property || Key.empty() || Key == "None" || !Property->HasAnyPropertyFlags(CPF_Edit))
+            LeaningJson.ForEachMember(
+                [&](const std::string& Key, const FJsonCursor& PropertyJson)
                 {
-                    PropertyJson.Fail("unknown property of LeaningComponentBase");
-                }
-                CheckValue(Property, PropertyJson,
-                           FCheckingResolver(Scenario.Actors, Scenario.SkeletalMeshes));
-                Actor.LeaningEdits.push_back(FPropertyValueSpec{Property, Value, PropertyJson.GetPlace()});
-            }
+                    const FProperty* Property = LeaningClass->FindPropertyByName(FName(Key));
+                    if (!Property || Key.empty() || Key == "None" || !Property->HasAnyPropertyFlags(CPF_Edit))
+                    {
+                        PropertyJson.Fail("unknown property of LeaningComponentBase");
+                    }
+                    // References reach the actors before this one.
+                    CheckValue(Property, PropertyJson, FCheckingResolver(Scenario));
+                    Actor.LeaningEdits.push_back(
+                        FPropertyValueSpec{Property, PropertyJson.Get(), PropertyJson.GetPlace()});
+                });
         }
+        Scenario.ActorIndexByName.emplace(Actor.Name, Scenario.Actors.size());
         Scenario.Actors.push_back(std::move(Actor));
     }
-}
-
-std::optional<size_t> FindActorIndex(const FScenario& Scenario, const std::string& Name)
-{
-    for (size_t Index = 0; Index < Scenario.Actors.size(); ++Index)
-    {
-        if (Scenario.Actors[Index].Name == Name)
-        {
-            return Index;
-        }
-    }
-    return std::nullopt;
 }
 
 int64_t ReadFrame(const FJsonCursor& Json, const FScenario& Scenario)
@@ -385,7 +339,7 @@ size_t ReadActorReference(const FJsonCursor& Entry, const char* Key, const FScen
     }
     const FJsonCursor Json = Entry.Member(Key);
     const std::string Name = Json.String();
-    const std::optional<size_t> Index = FindActorIndex(Scenario, Name);
+    const std::optional<size_t> Index = Scenario.FindActor(Name);
     if (!Index)
     {
         Json.Fail("unknown actor '" + Name + "'");
@@ -517,7 +471,7 @@ void ReadCalls(const FJsonCursor& Json, FScenario& Scenario, UClass* LeaningClas
             }
             else
             {
-                const std::optional<size_t> Actor = FindActorIndex(Scenario, Call.Target);
+                const std::optional<size_t> Actor = Scenario.FindActor(Call.Target);
                 if (!Actor)
                 {
                     TargetJson.Fail("unknown actor '" + Call.Target + "'");
@@ -557,18 +511,19 @@ void ReadCalls(const FJsonCursor& Json, FScenario& Scenario, UClass* LeaningClas
         {
             const FJsonCursor Args = CallJson.Member("args");
             Args.ExpectObject();
-            for (const auto& [Key, Value] : Args.Get().items())
-            {
-                const FJsonCursor ArgJson = Args.Member(Key);
-                const FProperty* Parameter = Call.Function->FindPropertyByName(FName(Key));
-                if (!Parameter || Key.empty() || Key == "None" ||
-                    Parameter->HasAnyPropertyFlags(CPF_ReturnParm))
+            Args.ForEachMember(
+                [&](const std::string& Key, const FJsonCursor& ArgJson)
                 {
-                    ArgJson.Fail("unknown parameter of " + FunctionName);
-                }
-                CheckValue(Parameter, ArgJson, Resolver);
-                Call.Arguments.push_back(FPropertyValueSpec{Parameter, Value, ArgJson.GetPlace()});
-            }
+                    const FProperty* Parameter = Call.Function->FindPropertyByName(FName(Key));
+                    if (!Parameter || Key.empty() || Key == "None" ||
+                        Parameter->HasAnyPropertyFlags(CPF_ReturnParm))
+                    {
+                        ArgJson.Fail("unknown parameter of " + FunctionName);
+                    }
+                    CheckValue(Parameter, ArgJson, Resolver);
+                    Call.Arguments.push_back(
+                        FPropertyValueSpec{Parameter, ArgJson.Get(), ArgJson.GetPlace()});
+                });
         }
         Scenario.Calls.push_back(std::move(Call));
     }
@@ -587,8 +542,8 @@ FScenario ReadScenario(const FJson& Document)
     const FJsonCursor Root(Document, "");
     Root.ExpectObject({"frames", "delta_seconds", "skeletal_meshes", "actors", "keys", "calls"}, {"frames"});
     FScenario Scenario;
-    Scenario.Frames = Root.Member("frames").Integer(0, std::numeric_limits<int64_t>::max(),
-                                                    "expected an integer of 0 or more");
+    Scenario.Frames = Root.Member("frames").Integer(
+        0, MaxFrames, ("expected an integer from 0 to " + std::to_string(MaxFrames)).c_str());
     if (Root.Has("delta_seconds"))
     {
         ReadDeltaSeconds(Root.Member("delta_seconds"), Scenario);
@@ -601,7 +556,7 @@ FScenario ReadScenario(const FJson& Document)
     {
         ReadActors(Root.Member("actors"), Scenario, LeaningClass);
     }
-    const FCheckingResolver Resolver(Scenario.Actors, Scenario.SkeletalMeshes);
+    const FCheckingResolver Resolver(Scenario);
     if (Root.Has("keys"))
     {
         ReadKeys(Root.Member("keys"), Scenario);

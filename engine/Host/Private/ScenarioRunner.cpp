@@ -17,6 +17,7 @@
 #include "UObject/WeakObjectPtr.h"
 
 #include <map>
+#include <unordered_map>
 
 namespace GameHost
 {
@@ -126,12 +127,15 @@ public:
         {
             Tags.push_back(Tag.GetPlainString());
         }
+        // The listed entries that are live, as GetInstanceComponents gives them. Searched from the
+        // end, where a component just added is, without the getter's copy of the whole list.
         bool bInInstanceComponents = false;
-        if (Owner)
+        if (Owner && IsValid(Component))
         {
-            for (const auto& Instance : Owner->GetInstanceComponents())
+            const auto& Instances = Owner->InstanceComponents;
+            for (int32 Index = Instances.Num() - 1; Index >= 0 && !bInInstanceComponents; --Index)
             {
-                bInInstanceComponents = bInInstanceComponents || Instance.Get() == Component;
+                bInInstanceComponents = Instances[Index].Get() == Component;
             }
         }
         FJson Result = FJson::object();
@@ -150,14 +154,8 @@ public:
 private:
     AActor* FindLiveActor(const std::string& Name) const
     {
-        for (size_t Index = 0; Index < Scenario.Actors.size(); ++Index)
-        {
-            if (Scenario.Actors[Index].Name == Name)
-            {
-                return Live[Index].Actor.Get();
-            }
-        }
-        return nullptr;
+        const std::optional<size_t> Index = Scenario.FindActor(Name);
+        return Index ? Live[*Index].Actor.Get() : nullptr;
     }
 
     void SetUp()
@@ -442,7 +440,7 @@ private:
     const FProperty* Activation = nullptr;
     UWorld* World = nullptr;
     UPackage* AssetPackage = nullptr;
-    std::map<std::string, USkeletalMesh*> Assets;
+    std::unordered_map<std::string, USkeletalMesh*> Assets;
     std::vector<FLiveActor> Live;
 };
 } // namespace

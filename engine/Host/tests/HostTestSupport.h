@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -72,6 +74,23 @@ private:
     std::filesystem::path Folder;
     std::string Path;
 };
+
+inline std::string ReadFile(const std::filesystem::path& Path)
+{
+    std::ifstream In(Path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+}
+
+// The names in Folder, so that a test sees any file left behind.
+inline std::set<std::string> FolderEntries(const std::filesystem::path& Folder)
+{
+    std::set<std::string> Names;
+    for (const auto& Entry : std::filesystem::directory_iterator(Folder))
+    {
+        Names.insert(Entry.path().filename().string());
+    }
+    return Names;
+}
 
 inline FHostRun RunHost(const std::vector<std::string>& Arguments)
 {
