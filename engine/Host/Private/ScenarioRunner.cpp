@@ -127,17 +127,7 @@ public:
         {
             Tags.push_back(Tag.GetPlainString());
         }
-        // The listed entries that are live, as GetInstanceComponents gives them. Searched from the
-        // end, where a component just added is, without the getter's copy of the whole list.
-        bool bInInstanceComponents = false;
-        if (Owner && IsValid(Component))
-        {
-            const auto& Instances = Owner->InstanceComponents;
-            for (int32 Index = Instances.Num() - 1; Index >= 0 && !bInInstanceComponents; --Index)
-            {
-                bInInstanceComponents = Instances[Index].Get() == Component;
-            }
-        }
+        const bool bInInstanceComponents = Owner && Owner->IsInstanceComponent(Component);
         FJson Result = FJson::object();
         Result["name"] = Component->GetName().ToStdString();
         Result["owner"] = Reference(Owner);
