@@ -190,7 +190,7 @@ bool FTimerManager::RunDueTimer(uint32 Slot, const bool& bDestroyed)
     const double Expiry = Timer.Expiry;
     const double Calls = std::trunc((Clock - Expiry) / Rate) + 1.0;
     // A frame can be far longer than a rate (a rate set in a frame of 1e-30 s, then a frame of 1 s):
-    // one update makes at most MaxCatchUpCalls calls, and the calls still owed come in the next.
+    // one update makes at most MaxCatchUpCalls calls.
     const uint64 Count = Calls < double(MaxCatchUpCalls) ? static_cast<uint64>(Calls) : MaxCatchUpCalls;
 
     ExecutingHandle = Handle;
@@ -227,8 +227,11 @@ bool FTimerManager::RunDueTimer(uint32 Slot, const bool& bDestroyed)
         FreeSlot(Slot);
         return true;
     }
-    // One step for the whole batch, however many rates it caught up.
-    Live.Expiry = Expiry + static_cast<double>(Made) * Rate;
+    // One step for the whole batch, however many rates it caught up. A batch that reached the cap
+    // settles the dropped calls too, so that no debt carries over: a rate lost in the rounding of
+    // its expiry would otherwise leave the expiry where it is, owing the same calls for ever.
+    const double Settled = Made == Count ? Calls : static_cast<double>(Made);
+    Live.Expiry = Expiry + Settled * Rate;
     if (Live.bPaused)
     {
         Live.Remaining = Live.Expiry - Clock;

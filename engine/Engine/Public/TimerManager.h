@@ -34,6 +34,10 @@ private:
 //   frame catches up every elapsed rate; the run stops at once when a call clears, replaces or
 //   pauses it, or destroys its object. Its expiry then grows by the calls made times Rate, so a
 //   timer paused part-way keeps the calls it still owes for when it is unpaused;
+// - one update calls a looping timer at most MaxCatchUpCalls times: a timer that owes more (a
+//   long hitch, or a rate far below the frame time, which owes that much again every frame)
+//   drops the calls beyond, and its expiry moves on as if it had made them all, so that it stays
+//   on its own beat and the next update owes only what elapses in it;
 // - a timer whose object no longer resolves (flagged as garbage or freed) is dropped when it
 //   comes due and calls nothing;
 // - what is set, unpaused or rescheduled during an update waits for the next one: no timer
@@ -45,8 +49,8 @@ private:
 class FTimerManager
 {
 public:
-    // The most calls one looping timer makes in one update; the rest it owes come in later updates.
-    static constexpr uint64 MaxCatchUpCalls = uint64(1) << 24;
+    // The most calls one looping timer makes in one update; the calls it owes beyond are dropped.
+    static constexpr uint64 MaxCatchUpCalls = 10000;
 
     FTimerManager() = default;
     ~FTimerManager();

@@ -223,18 +223,72 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     [](const ::testing::TestParamInfo<FScheduleCase>& Info) { return Info.param.Name; });
 
-TEST_F(TimerManagerTest, CatchUpOfOneUpdateIsBoundedAndTheRestComesLater)
+// A rate of 2^-10 s, so that every multiple of it is exact.
+constexpr float CatchUpRate = 1.f / 1024.f;
+
+struct FCatchUpCase
 {
-    // A rate of 1e-30 s owes about 1e30 calls after a frame of one second: an update makes at most
-    // MaxCatchUpCalls of them and returns.
+    const char* Name;
+    int32 Missed; // the frame after the set is this many rates long
+    int32 Calls;  // the calls it makes
+};
+
+void PrintTo(const FCatchUpCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
+
+class TimerCatchUpCapTest : public TimerManagerTest, public ::testing::WithParamInterface<FCatchUpCase>
+{
+};
+
+// Up to the cap every missed rate is called in the frame; beyond it the rest are dropped, and the
+// timer keeps its beat: the next call comes one rate after the last one it owed, at that clock.
+TEST_P(TimerCatchUpCapTest, CallsEveryMissedRateUpToTheCapAndDropsTheRest)
+{
+    const FCatchUpCase& Case = GetParam();
+    UTimerTarget* Target = MakeTarget();
+    Set(Target, CatchUpRate, true);
+    Timers.Tick(CatchUpRate * static_cast<float>(Case.Missed));
+    const double Late = Timers.GetTime();
+    Timers.Tick(CatchUpRate / 2.f);
+    Timers.Tick(CatchUpRate / 2.f);
+    std::vector<double> Expected(static_cast<size_t>(Case.Calls), Late);
+    Expected.push_back(Late + CatchUpRate);
+    EXPECT_EQ(ClocksOf(Target->Tag), Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(TimerManager, TimerCatchUpCapTest,
+                         ::testing::ValuesIn(std::vector<FCatchUpCase>{
+                             {"OneRate", 1, 1},
+                             {"JustBelowTheCap", 9999, 9999},
+                             {"ExactlyTheCap", 10000, 10000},
+                             {"OneBeyondTheCap", 10001, 10000},
+                             {"FarBeyondTheCap", 1000000, 10000},
+                         }),
+                         [](const ::testing::TestParamInfo<FCatchUpCase>& Info) { return Info.param.Name; });
+
+TEST_F(TimerManagerTest, RateLostInTheRoundingOfTheClockCostsTheCapEachUpdate)
+{
+    // At a clock of 2^20 s a rate of 1e-30 s rounds away: the expiry plus the rate is the expiry,
+    // and every frame owes about 1e28 calls again.
     UTimerTarget* Target = MakeTarget();
     Target->Log = nullptr;
+    Timers.Tick(1048576.f);
     Set(Target, 1e-30f, true);
-    Timers.Tick(1.f);
-    EXPECT_EQ(uint64(Target->Calls), FTimerManager::MaxCatchUpCalls);
-    Timers.Tick(0.f);
-    EXPECT_EQ(uint64(Target->Calls), 2 * FTimerManager::MaxCatchUpCalls);
-    EXPECT_TRUE(Timers.IsTimerActive(Target->Handle));
+    int32 Before = 0;
+    for (const float Delta : {1.f / 60.f, 1.f / 60.f, 1.f, 0.f, 3600.f, 1.f / 60.f})
+    {
+        Timers.Tick(Delta);
+        EXPECT_LE(Target->Calls - Before, 10000) << Delta;
+        if (Delta > 0.f)
+        {
+            EXPECT_EQ(Target->Calls - Before, 10000) << Delta;
+        }
+        Before = Target->Calls;
+        EXPECT_TRUE(Timers.IsTimerActive(Target->Handle));
+    }
+    EXPECT_EQ(Timers.GetNumTimers(), 1);
 }
 
 TEST_F(TimerManagerTest, RateOfZeroOrLessSetsNoTimerAndClearsTheRunningOne)
