@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -10,11 +11,19 @@ namespace
 // Shared by every manager: a handle value is never reused, nor valid in two managers.
 std::atomic<uint64> NextTimerId{1};
 
-// Earliest expiry first, ties to the earliest set. Without branches: which child of a heap node
-// runs first is a coin toss that a branch would mispredict.
+// An expiry as an unsigned integer in the same order (-0 as +0; an expiry is never NaN): a heap
+// key, this above the handle, then compares as one 128-bit integer, without a branch.
+uint64 OrderOf(const double Expiry)
+{
+    const uint64 Bits = std::bit_cast<uint64>(Expiry + 0.0);
+    return Bits ^ (static_cast<uint64>(static_cast<int64>(Bits) >> 63) | (uint64(1) << 63));
+}
+
+// Earliest expiry first, ties to the earliest set.
 bool RunsBefore(const auto& A, const auto& B)
 {
-    return (A.Expiry < B.Expiry) | ((A.Expiry == B.Expiry) & (A.Handle < B.Handle));
+    using FKey = unsigned __int128;
+    return ((FKey(A.Order) << 64) | A.Handle) < ((FKey(B.Order) << 64) | B.Handle);
 }
 
 // A four-way heap: half the levels of a binary one, and each level's children compared side by
@@ -152,7 +161,8 @@ bool FTimerManager::RunDueTimers(const bool& bDestroyed)
 {
     // While the update runs, the heap does not change but here: what callbacks set goes into
     // pending runs, and what they clear leaves its run only.
-    while (!Heap.empty() && Heap.front().Expiry <= Clock)
+    const uint64 Now = OrderOf(Clock);
+    while (!Heap.empty() && Heap.front().Order <= Now)
     {
         const FQueueEntry Top = Heap.front();
         uint32 Slot = Runs[Top.Run].Head;
@@ -166,7 +176,7 @@ bool FTimerManager::RunDueTimers(const bool& bDestroyed)
         if (Slots[Slot].Handle != Top.Handle)
         {
             // Timers have left the run's front since it was keyed.
-            SiftDown(0, FQueueEntry{Top.Expiry, Slots[Slot].Handle, Top.Run});
+            SiftDown(0, FQueueEntry{Top.Order, Slots[Slot].Handle, Top.Run});
             continue;
         }
         // The top run's first timer runs next, and so do the ones after it as long as they come
@@ -175,7 +185,7 @@ bool FTimerManager::RunDueTimers(const bool& bDestroyed)
         uint64 Bound = std::numeric_limits<uint64>::max();
         for (size_t Child = 1; Child <= HeapArity && Child < Heap.size(); ++Child)
         {
-            if (Heap[Child].Expiry == Top.Expiry)
+            if (Heap[Child].Order == Top.Order)
             {
                 Bound = std::min(Bound, Heap[Child].Handle);
             }
@@ -371,7 +381,7 @@ void FTimerManager::Enqueue(const uint32 Slot)
     else
     {
         Run.bInHeap = true;
-        PushHeap(FQueueEntry{Timer.Expiry, Timer.Handle, RunIndex});
+        PushHeap(FQueueEntry{OrderOf(Timer.Expiry), Timer.Handle, RunIndex});
     }
 }
 
@@ -480,7 +490,7 @@ void FTimerManager::FlushPending()
             continue;
         }
         Run.bInHeap = true;
-        PushHeap(FQueueEntry{Run.Expiry, Slots[Run.Head].Handle, RunIndex});
+        PushHeap(FQueueEntry{OrderOf(Run.Expiry), Slots[Run.Head].Handle, RunIndex});
     }
     Pending.clear();
 }

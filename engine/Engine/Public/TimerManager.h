@@ -161,7 +161,7 @@ private:
     // runs.
     struct FQueueEntry
     {
-        double Expiry;
+        uint64 Order; // the run's expiry, as an integer in the same order
         uint64 Handle;
         uint32 Run;
     };

@@ -866,7 +866,9 @@ TEST_F(TimerModelTest, ManyTimersRunAsAPlainScanWould)
     MakePool(NumTargets);
     const float Rates[] = {0.25f, 0.5f, 0.75f, 1.f, 1.5f};
     const float Delays[] = {-1.f, 0.f, 0.25f, 2.f, 1000.f};
-    const float Deltas[] = {0.f, 0.25f, 0.5f, 1.f, 3.f};
+    // From a clock below zero, and sometimes back: expiries of either sign, and across zero.
+    const float Deltas[] = {-0.5f, 0.f, 0.25f, 0.5f, 1.f, 3.f};
+    ASSERT_NO_FATAL_FAILURE(TickBoth(-2000.f));
     for (int32 Step = 0; Step < 20000; ++Step)
     {
         const int32 Index = PickTarget();
