@@ -31,7 +31,7 @@ private:
 // due (clock >= expiry) in order of expiry, ties in the order they were set:
 // - a one-shot timer is removed, then called once (inside its callback it no longer exists);
 // - a looping timer is called trunc((clock - expiry) / Rate) + 1 times in a row, so a long
-//   frame catches up every elapsed rate; the run stops at once when a call clears, replaces or
+//   frame catches up every elapsed rate; the batch stops at once when a call clears, replaces or
 //   pauses it, or destroys its object. Its expiry then grows by the calls made times Rate, so a
 //   timer paused part-way keeps the calls it still owes for when it is unpaused;
 // - one update calls a looping timer at most MaxCatchUpCalls times: a timer that owes more (a
