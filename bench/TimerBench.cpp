@@ -69,13 +69,15 @@ private:
 // A world whose timer manager runs NumLooping looping timers of leaning components, three a
 // character (an intensity smoothing, a limit smoothing and an ease-back after a switch-off, each at
 // the frame time of the frame it was set in, Rate), NumPlain looping timers of plain targets at
-// Rate, and NumOneShots one-shot timers of plain targets that never come due. No smoothing and no ease-back
-// ever ends here: the targets are far and the easing speed tiny, so that every step does its full work and
-// the timer goes on.
+// Rate (all due together, or with bApart their first delays spread over one rate, so that no two
+// share an expiry), and NumOneShots one-shot timers of plain targets that never come due. No smoothing and no
+// ease-back ever ends here: the targets are far and the easing speed tiny, so that every step does its full
+// work and the timer goes on.
 class FTimerWorld
 {
 public:
-    FTimerWorld(const int32 NumLooping, const int32 NumPlain, const float Rate, const int32 NumOneShots)
+    FTimerWorld(const int32 NumLooping, const int32 NumPlain, const float Rate, const int32 NumOneShots,
+                const bool bApart)
     {
         World = UWorld::CreateWorld(FName("Timers"));
         const int32 NumCharacters = (NumLooping + 2) / 3;
@@ -115,7 +117,8 @@ public:
         for (int32 I = 0; I < NumPlain; ++I)
         {
             UBenchTimerTarget* Target = Pool.Make();
-            Timers().SetTimer(Target->Handle, Target, &UBenchTimerTarget::Fire, Rate, true);
+            const float FirstDelay = bApart ? Rate * float(I + 1) / float(NumPlain + 1) : -1.f;
+            Timers().SetTimer(Target->Handle, Target, &UBenchTimerTarget::Fire, Rate, true, FirstDelay);
         }
         for (int32 I = 0; I < NumOneShots; ++I)
         {
@@ -150,14 +153,14 @@ int32 OneShotsBeside(const int32 NumLooping)
 // One timer world a configuration, made on first use and kept until the process ends (which does
 // not collect it: BenchMain.cpp).
 FTimerWorld& TimerWorldOf(const int32 NumLooping, const int32 NumPlain, const float Rate,
-                          const int32 NumOneShots)
+                          const int32 NumOneShots, const bool bApart = false)
 {
-    using FKey = std::tuple<int32, int32, float, int32>;
+    using FKey = std::tuple<int32, int32, float, int32, bool>;
     static auto* Worlds = new std::map<FKey, std::unique_ptr<FTimerWorld>>();
-    std::unique_ptr<FTimerWorld>& Found = (*Worlds)[FKey(NumLooping, NumPlain, Rate, NumOneShots)];
+    std::unique_ptr<FTimerWorld>& Found = (*Worlds)[FKey(NumLooping, NumPlain, Rate, NumOneShots, bApart)];
     if (!Found)
     {
-        Found = std::make_unique<FTimerWorld>(NumLooping, NumPlain, Rate, NumOneShots);
+        Found = std::make_unique<FTimerWorld>(NumLooping, NumPlain, Rate, NumOneShots, bApart);
     }
     return *Found;
 }
@@ -254,6 +257,14 @@ void BM_TimerFrameAllDuePlain(benchmark::State& State)
     RunDueFrames(State, TimerWorldOf(0, Num, FrameDelta, OneShotsBeside(Num)), double(Num));
 }
 
+// The same, but each timer at an expiry of its own: none shares a run, so each costs the heap's
+// O(log n) instead of a run's O(1).
+void BM_TimerFrameAllDueApart(benchmark::State& State)
+{
+    const int32 Num = int32(State.range(0));
+    RunDueFrames(State, TimerWorldOf(0, Num, FrameDelta, OneShotsBeside(Num), true), double(Num));
+}
+
 // One-shot timers set in one frame and fired in the next, among 10,000 waiting looping timers:
 // per one-shot, its set, its fire and its removal.
 void BM_TimerOneShotSetAndFire(benchmark::State& State)
@@ -344,5 +355,6 @@ BENCHMARK(BM_TimerSetThenClear)
 BENCHMARK(BM_LeaningSmoothedSetAgain)->Apply(TimerCounts);
 BENCHMARK(BM_TimerFrameAllDueLeaning)->Apply(TimerCounts)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TimerFrameAllDuePlain)->Apply(TimerCounts)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TimerFrameAllDueApart)->Apply(TimerCounts)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TimerOneShotSetAndFire)->Arg(1)->Arg(100)->Arg(1000)->ArgName("per_frame");
 BENCHMARK(BM_TimerCatchUp)->ArgsProduct({{1, 10, 100, 1000}, {0, 1}})->ArgNames({"missed", "leaning"});

@@ -207,6 +207,23 @@ TEST_F(LeanTuning, ADestroyedComponentReceivesNoFurtherStep)
     Tick(Frame64, 2);
 }
 
+TEST_F(LeanTuning, ASmoothingSetInATinyFrameMakesABoundedNumberOfStepsAFrame)
+{
+    // Set in a frame of 1e-30 s, the smoothing's timer owes about 1e28 steps in each frame of 1/64 s
+    // and, at a speed of 2^-66 (about 1e-20), never gets near its target. Toward 2^127 each step
+    // moves the limit by exactly 2^55 (the distance rounds to 2^127, the fraction is 2^-72), so the
+    // limit counts the steps made.
+    Tick(1e-30f);
+    Component->SetNewLeanLimit(Smoothed(0x1p-66f), 0x1p127f);
+    ASSERT_EQ(Timers().GetTimerRate(Component->LimitTimerHandle), 1e-30f);
+    for (int32 Frame = 1; Frame <= 3; ++Frame)
+    {
+        Tick(Frame64);
+        EXPECT_EQ(Component->LeanLimit_inDegree, float(Frame) * 10000.f * 0x1p55f) << "frame " << Frame;
+    }
+    EXPECT_TRUE(Component->LimitTimerHandle.IsValid());
+}
+
 struct FInterpolationCase
 {
     const char* Name;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -10,23 +11,26 @@ namespace
 // Shared by every manager: a handle value is never reused, nor valid in two managers.
 std::atomic<uint64> NextTimerId{1};
 
-// Earliest expiry first, ties to the earliest set. Without branches: which child of a heap node
-// runs first is a coin toss that a branch would mispredict.
+// An expiry as an unsigned integer in the same order (-0 as +0; an expiry is never NaN): a heap
+// key, this above the handle, then compares as one 128-bit integer, without a branch.
+uint64 OrderOf(const double Expiry)
+{
+    const uint64 Bits = std::bit_cast<uint64>(Expiry + 0.0);
+    return Bits ^ (static_cast<uint64>(static_cast<int64>(Bits) >> 63) | (uint64(1) << 63));
+}
+
+// Earliest expiry first, ties to the earliest set.
 bool RunsBefore(const auto& A, const auto& B)
 {
-    return (A.Expiry < B.Expiry) | ((A.Expiry == B.Expiry) & (A.Handle < B.Handle));
+    using FKey = unsigned __int128;
+    return ((FKey(A.Order) << 64) | A.Handle) < ((FKey(B.Order) << 64) | B.Handle);
 }
 
 // A four-way heap: half the levels of a binary one, and each level's children compared side by
 // side, since popping is bound by each level's load waiting on the one above.
 constexpr size_t HeapArity = 4;
 
-// An update that has at least this share of the heap due (or this many entries) splits the whole
-// heap in one pass and sorts the due part, instead of popping each.
-constexpr size_t WholeHeapShare = 16;
-constexpr size_t MinDueForWholeHeap = 64;
-
-// Below this size a heap full of stale entries costs less than compacting it.
+// Below this size a heap full of empty runs costs less than compacting it.
 constexpr size_t MinHeapToCompact = 64;
 } // namespace
 
@@ -100,7 +104,7 @@ void FTimerManager::PauseTimer(FTimerHandle InHandle)
         return;
     }
     Timer->Remaining = Timer->Expiry - Clock;
-    Dequeue(*Timer);
+    Unlink(*Timer);
     CompactIfStale();
 }
 
@@ -141,30 +145,62 @@ void FTimerManager::Tick(float DeltaTime)
     bool bDestroyed = false;
     DestroyedDuringTick = &bDestroyed;
     bTicking = true;
-    TakeDueEntries();
-    for (size_t Next = 0; Next < Due.size(); ++Next)
+    // What is enqueued from now on goes into pending runs, never into a run of the heap.
+    OpenRun = NoIndex;
+    if (!RunDueTimers(bDestroyed))
     {
-        const FQueueEntry Entry = Due[Next];
-        if (Next + 1 < Due.size())
-        {
-            __builtin_prefetch(&Slots[Due[Next + 1].Slot]);
-        }
-        if (!IsLiveEntry(Entry))
-        {
-            --StaleInHeap;
-            continue;
-        }
-        Slots[Entry.Slot].bQueued = false;
-        if (!RunDueTimer(Entry.Slot, bDestroyed))
-        {
-            return; // a callback destroyed this manager: touch nothing of it
-        }
+        return; // a callback destroyed this manager: touch nothing of it
     }
-    Due.clear();
     bTicking = false;
     DestroyedDuringTick = nullptr;
     FlushPending();
     CompactIfStale();
+}
+
+bool FTimerManager::RunDueTimers(const bool& bDestroyed)
+{
+    // While the update runs, the heap does not change but here: what callbacks set goes into
+    // pending runs, and what they clear leaves its run only.
+    const uint64 Now = OrderOf(Clock);
+    while (!Heap.empty() && Heap.front().Order <= Now)
+    {
+        const FQueueEntry Top = Heap.front();
+        uint32 Slot = Runs[Top.Run].Head;
+        if (Slot == NoIndex)
+        {
+            PopHeap();
+            --EmptyRunsInHeap;
+            FreeRun(Top.Run);
+            continue;
+        }
+        if (Slots[Slot].Handle != Top.Handle)
+        {
+            // Timers have left the run's front since it was keyed.
+            SiftDown(0, FQueueEntry{Top.Order, Slots[Slot].Handle, Top.Run});
+            continue;
+        }
+        // The top run's first timer runs next, and so do the ones after it as long as they come
+        // before the first timer of every other run: before the least key among the top's children,
+        // since keys only grow while the update runs.
+        uint64 Bound = std::numeric_limits<uint64>::max();
+        for (size_t Child = 1; Child <= HeapArity && Child < Heap.size(); ++Child)
+        {
+            if (Heap[Child].Order == Top.Order)
+            {
+                Bound = std::min(Bound, Heap[Child].Handle);
+            }
+        }
+        do
+        {
+            Unlink(Slots[Slot]);
+            if (!RunDueTimer(Slot, bDestroyed))
+            {
+                return false;
+            }
+            Slot = Runs[Top.Run].Head;
+        } while (Slot != NoIndex && Slots[Slot].Handle < Bound);
+    }
+    return true;
 }
 
 bool FTimerManager::RunDueTimer(uint32 Slot, const bool& bDestroyed)
@@ -190,7 +226,7 @@ bool FTimerManager::RunDueTimer(uint32 Slot, const bool& bDestroyed)
     const double Expiry = Timer.Expiry;
     const double Calls = std::trunc((Clock - Expiry) / Rate) + 1.0;
     // A frame can be far longer than a rate (a rate set in a frame of 1e-30 s, then a frame of 1 s):
-    // one update makes at most MaxCatchUpCalls calls, and the calls still owed come in the next.
+    // one update makes at most MaxCatchUpCalls calls.
     const uint64 Count = Calls < double(MaxCatchUpCalls) ? static_cast<uint64>(Calls) : MaxCatchUpCalls;
 
     ExecutingHandle = Handle;
@@ -227,8 +263,11 @@ bool FTimerManager::RunDueTimer(uint32 Slot, const bool& bDestroyed)
         FreeSlot(Slot);
         return true;
     }
-    // One step for the whole batch, however many rates it caught up.
-    Live.Expiry = Expiry + static_cast<double>(Made) * Rate;
+    // One step for the whole batch, however many rates it caught up. A batch that reached the cap
+    // settles the dropped calls too, so that no debt carries over: a rate lost in the rounding of
+    // its expiry would otherwise leave the expiry where it is, owing the same calls for ever.
+    const double Settled = Made == Count ? Calls : static_cast<double>(Made);
+    Live.Expiry = Expiry + Settled * Rate;
     if (Live.bPaused)
     {
         Live.Remaining = Live.Expiry - Clock;
@@ -273,104 +312,95 @@ uint32 FTimerManager::AllocateSlot()
 void FTimerManager::FreeSlot(uint32 Slot)
 {
     FTimerSlot& Timer = Slots[Slot];
-    Dequeue(Timer);
+    Unlink(Timer);
     if (Timer.Handle == ExecutingHandle)
     {
         bExecutingStopped = true;
     }
-    // The queue serial lives on, so that no entry of this timer is taken for one of the next.
-    const uint32 QueueSerial = Timer.QueueSerial;
     Timer = FTimerSlot();
-    Timer.QueueSerial = QueueSerial;
     FreeSlots.push_back(Slot);
     --NumTimers;
 }
 
-void FTimerManager::Enqueue(uint32 Slot)
+uint32 FTimerManager::AllocateRun(const double Expiry)
 {
-    FTimerSlot& Timer = Slots[Slot];
-    Timer.bQueued = true;
-    const FQueueEntry Entry{Timer.Expiry, Timer.Handle, Slot, ++Timer.QueueSerial};
-    // Held back while ticking, so that nothing set or rescheduled runs in the same update.
-    Timer.bQueuedInHeap = !bTicking;
-    if (bTicking)
+    uint32 Index;
+    if (!FreeRuns.empty())
     {
-        Pending.push_back(Entry);
+        Index = FreeRuns.back();
+        FreeRuns.pop_back();
     }
     else
     {
-        PushHeap(Entry);
+        Runs.emplace_back();
+        // Room for every run to be free: freeing one while the update runs never allocates.
+        FreeRuns.reserve(Runs.capacity());
+        Index = static_cast<uint32>(Runs.size() - 1);
     }
+    Runs[Index] = FTimerRun();
+    Runs[Index].Expiry = Expiry;
+    return Index;
 }
 
-void FTimerManager::Dequeue(FTimerSlot& Timer)
+void FTimerManager::FreeRun(const uint32 Run)
 {
-    if (Timer.bQueued && Timer.bQueuedInHeap)
+    if (OpenRun == Run)
     {
-        ++StaleInHeap;
+        OpenRun = NoIndex;
     }
-    Timer.bQueued = false;
+    FreeRuns.push_back(Run);
 }
 
-bool FTimerManager::IsLiveEntry(const FQueueEntry& Entry) const
+void FTimerManager::Enqueue(const uint32 Slot)
 {
-    const FTimerSlot& Timer = Slots[Entry.Slot];
-    return Timer.bQueued && Timer.QueueSerial == Entry.QueueSerial;
-}
-
-void FTimerManager::TakeDueEntries()
-{
-    if (Heap.empty() || !(Heap.front().Expiry <= Clock))
+    FTimerSlot& Timer = Slots[Slot];
+    const bool bJoins =
+        OpenRun != NoIndex && Runs[OpenRun].Expiry == Timer.Expiry && Runs[OpenRun].LastHandle < Timer.Handle;
+    const uint32 RunIndex = bJoins ? OpenRun : AllocateRun(Timer.Expiry);
+    FTimerRun& Run = Runs[RunIndex];
+    if (Run.Head == NoIndex && Run.bInHeap)
+    {
+        --EmptyRunsInHeap; // an emptied run of the heap that is waiting to be dropped comes back
+    }
+    Timer.Run = RunIndex;
+    Timer.Prev = Run.Tail;
+    Timer.Next = NoIndex;
+    (Run.Tail == NoIndex ? Run.Head : Slots[Run.Tail].Next) = Slot;
+    Run.Tail = Slot;
+    Run.LastHandle = Timer.Handle;
+    if (bJoins)
     {
         return;
     }
-    // Count the due entries, the top of the heap, until there are enough to make one pass over
-    // the whole heap cheaper than a pop each.
-    const size_t Enough = std::max(Heap.size() / WholeHeapShare, MinDueForWholeHeap);
-    size_t NumDue = 0;
-    DueScan.clear();
-    DueScan.push_back(0);
-    while (!DueScan.empty() && NumDue < Enough)
+    OpenRun = RunIndex;
+    // Held back while ticking, so that nothing set or rescheduled runs in the same update.
+    if (bTicking)
     {
-        const size_t Node = DueScan.back();
-        DueScan.pop_back();
-        if (!(Heap[Node].Expiry <= Clock))
-        {
-            continue;
-        }
-        ++NumDue;
-        const size_t First = HeapArity * Node + 1;
-        for (size_t Child = First; Child < std::min(First + HeapArity, Heap.size()); ++Child)
-        {
-            DueScan.push_back(Child);
-        }
+        Pending.push_back(RunIndex);
     }
-    if (NumDue < Enough)
+    else
     {
-        for (; NumDue > 0; --NumDue)
-        {
-            Due.push_back(Heap.front());
-            PopHeap();
-        }
+        Run.bInHeap = true;
+        PushHeap(FQueueEntry{OrderOf(Timer.Expiry), Timer.Handle, RunIndex});
+    }
+}
+
+void FTimerManager::Unlink(FTimerSlot& Timer)
+{
+    if (Timer.Run == NoIndex)
+    {
         return;
     }
-    // Split the heap into the due entries, sorted into run order, and the rest, made a heap again.
-    size_t Kept = 0;
-    for (const FQueueEntry& Entry : Heap)
+    FTimerRun& Run = Runs[Timer.Run];
+    (Timer.Prev == NoIndex ? Run.Head : Slots[Timer.Prev].Next) = Timer.Next;
+    (Timer.Next == NoIndex ? Run.Tail : Slots[Timer.Next].Prev) = Timer.Prev;
+    if (Run.Head == NoIndex && Run.bInHeap)
     {
-        if (Entry.Expiry <= Clock)
-        {
-            Due.push_back(Entry);
-        }
-        else
-        {
-            Heap[Kept++] = Entry;
-        }
+        ++EmptyRunsInHeap;
     }
-    Heap.resize(Kept);
-    std::sort(Due.begin(), Due.end(),
-              [](const FQueueEntry& A, const FQueueEntry& B) { return RunsBefore(A, B); });
-    MakeHeap();
+    Timer.Run = NoIndex;
+    Timer.Prev = NoIndex;
+    Timer.Next = NoIndex;
 }
 
 void FTimerManager::MakeHeap()
@@ -451,25 +481,41 @@ void FTimerManager::SiftDown(size_t Hole, const FQueueEntry& Entry)
 
 void FTimerManager::FlushPending()
 {
-    for (const FQueueEntry& Entry : Pending)
+    for (const uint32 RunIndex : Pending)
     {
-        if (IsLiveEntry(Entry))
+        FTimerRun& Run = Runs[RunIndex];
+        if (Run.Head == NoIndex)
         {
-            Slots[Entry.Slot].bQueuedInHeap = true;
-            PushHeap(Entry);
+            FreeRun(RunIndex);
+            continue;
         }
+        Run.bInHeap = true;
+        PushHeap(FQueueEntry{OrderOf(Run.Expiry), Slots[Run.Head].Handle, RunIndex});
     }
     Pending.clear();
 }
 
 void FTimerManager::CompactIfStale()
 {
-    // Not while ticking: the stale count also covers the due entries taken off the heap.
-    if (bTicking || Heap.size() < MinHeapToCompact || StaleInHeap * 2 <= Heap.size())
+    // Not while ticking: the running update reads the heap.
+    if (bTicking || Heap.size() < MinHeapToCompact || EmptyRunsInHeap * 2 <= Heap.size())
     {
         return;
     }
-    std::erase_if(Heap, [this](const FQueueEntry& Entry) { return !IsLiveEntry(Entry); });
+    size_t Kept = 0;
+    for (size_t Index = 0; Index < Heap.size(); ++Index)
+    {
+        FQueueEntry Entry = Heap[Index];
+        const uint32 First = Runs[Entry.Run].Head;
+        if (First == NoIndex)
+        {
+            FreeRun(Entry.Run);
+            continue;
+        }
+        Entry.Handle = Slots[First].Handle;
+        Heap[Kept++] = Entry;
+    }
+    Heap.resize(Kept);
     MakeHeap();
-    StaleInHeap = 0;
+    EmptyRunsInHeap = 0;
 }

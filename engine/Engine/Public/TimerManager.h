@@ -31,22 +31,28 @@ private:
 // due (clock >= expiry) in order of expiry, ties in the order they were set:
 // - a one-shot timer is removed, then called once (inside its callback it no longer exists);
 // - a looping timer is called trunc((clock - expiry) / Rate) + 1 times in a row, so a long
-//   frame catches up every elapsed rate; the run stops at once when a call clears, replaces or
+//   frame catches up every elapsed rate; the batch stops at once when a call clears, replaces or
 //   pauses it, or destroys its object. Its expiry then grows by the calls made times Rate, so a
 //   timer paused part-way keeps the calls it still owes for when it is unpaused;
+// - one update calls a looping timer at most MaxCatchUpCalls times: a timer that owes more (a
+//   long hitch, or a rate far below the frame time, which owes that much again every frame)
+//   drops the calls beyond, and its expiry moves on as if it had made them all, so that it stays
+//   on its own beat and the next update owes only what elapses in it;
 // - a timer whose object no longer resolves (flagged as garbage or freed) is dropped when it
 //   comes due and calls nothing;
 // - what is set, unpaused or rescheduled during an update waits for the next one: no timer
 //   runs more than one batch per update.
-// Each due timer costs O(log n) (a four-way heap keyed by expiry and set order, with cleared
-// entries dropped lazily), and each further call of a catch-up O(1); an update with nothing due
-// costs O(1); an update with a good share of the heap due splits the heap in one pass instead.
-// Timers live in a slot array reused through a free list.
+// Timers that share an expiry wait in runs, lists in the order they were set, and a four-way
+// heap orders the runs by expiry and set order: a due timer costs O(1) while it follows the one
+// before it in its run (timers set or re-armed together), else O(log n); each further call of a
+// catch-up costs O(1), and an update with nothing due O(1). Clearing or pausing takes a timer out
+// of its run at once; a run left empty leaves the heap when it comes to the top, or when empty
+// runs are half the heap. Timers and runs live in slot arrays reused through free lists.
 class FTimerManager
 {
 public:
-    // The most calls one looping timer makes in one update; the rest it owes come in later updates.
-    static constexpr uint64 MaxCatchUpCalls = uint64(1) << 24;
+    // The most calls one looping timer makes in one update; the calls it owes beyond are dropped.
+    static constexpr uint64 MaxCatchUpCalls = 10000;
 
     FTimerManager() = default;
     ~FTimerManager();
@@ -118,6 +124,8 @@ private:
         }
     };
 
+    static constexpr uint32 NoIndex = ~uint32(0);
+
     // One slot of the timer array; free while Handle is 0.
     struct FTimerSlot
     {
@@ -126,22 +134,36 @@ private:
         double Remaining = 0.0; // while paused
         uint64 Handle = 0;
         float Rate = 0.f;
-        // Counts the slot's queue entries, never reset: an entry is live while it carries the
-        // current count and bQueued is set.
-        uint32 QueueSerial = 0;
-        bool bQueued = false;
-        bool bQueuedInHeap = false; // where the live entry sits: heap or pending
+        // The run that holds the timer while it waits (NoIndex while paused, or while its batch
+        // runs), and its neighbours there.
+        uint32 Run = NoIndex;
+        uint32 Prev = NoIndex;
+        uint32 Next = NoIndex;
         bool bLoop = false;
         bool bPaused = false;
     };
 
-    // Heap order: earliest expiry first, then the earliest set (the lowest handle value).
+    // Waiting timers of one expiry, a list through their slots in the order they were set (rising
+    // handles): one heap entry serves them all.
+    struct FTimerRun
+    {
+        double Expiry = 0.0;
+        // The last handle that joined; only a later one may join, which keeps the list in order.
+        uint64 LastHandle = 0;
+        uint32 Head = NoIndex;
+        uint32 Tail = NoIndex;
+        // Else pending: made during an update, and held out of the heap until the update ends.
+        bool bInHeap = false;
+    };
+
+    // Heap order: earliest expiry first, then the earliest set. Handle is at most the handle of the
+    // run's first timer, which grows when timers leave the front: the top is keyed again before it
+    // runs.
     struct FQueueEntry
     {
-        double Expiry;
+        uint64 Order; // the run's expiry, as an integer in the same order
         uint64 Handle;
-        uint32 Slot;
-        uint32 QueueSerial;
+        uint32 Run;
     };
 
     void InternalSetTimer(FTimerHandle& InOutHandle, const FTimerDelegate& Delegate, float Rate, bool bLoop,
@@ -150,13 +172,18 @@ private:
     const FTimerSlot* FindTimer(FTimerHandle Handle) const;
     uint32 AllocateSlot();
     void FreeSlot(uint32 Slot);
-    // Gives the timer a new live entry: into the heap, or while ticking into the pending list.
+    uint32 AllocateRun(double Expiry);
+    void FreeRun(uint32 Run);
+    // Puts the timer at the end of a run of its expiry: the one the last timer joined if it may,
+    // else a new one, into the heap or while ticking into the pending list.
     void Enqueue(uint32 Slot);
-    // Makes the timer's live entry stale, if it has one.
-    void Dequeue(FTimerSlot& Timer);
-    bool IsLiveEntry(const FQueueEntry& Entry) const;
-    // Takes the due entries off the heap into Due, in the order they run.
-    void TakeDueEntries();
+    // Takes the timer out of its run, if it is in one.
+    void Unlink(FTimerSlot& Timer);
+    // Runs the due timers in order; false once a callback has destroyed the manager (bDestroyed is
+    // the running Tick's flag).
+    bool RunDueTimers(const bool& bDestroyed);
+    // Runs the batch of a due timer just taken out of its run; false as above.
+    bool RunDueTimer(uint32 Slot, const bool& bDestroyed);
     void MakeHeap();
     void PushHeap(const FQueueEntry& Entry);
     void PopHeap();
@@ -166,18 +193,17 @@ private:
     void SiftDown(size_t Hole, const FQueueEntry& Entry);
     void FlushPending();
     void CompactIfStale();
-    // Runs the batch of a due timer just taken off the heap; false once a callback has destroyed
-    // the manager (bDestroyed is the running Tick's flag).
-    bool RunDueTimer(uint32 Slot, const bool& bDestroyed);
 
     std::vector<FTimerSlot> Slots;
     std::vector<uint32> FreeSlots;
+    std::vector<FTimerRun> Runs;
+    std::vector<uint32> FreeRuns;
     std::vector<FQueueEntry> Heap;
-    std::vector<FQueueEntry> Pending;
-    // The running update's due entries, in run order; counted in StaleInHeap as if on the heap.
-    std::vector<FQueueEntry> Due;
-    std::vector<size_t> DueScan;
-    size_t StaleInHeap = 0;
+    // The runs made during the running update.
+    std::vector<uint32> Pending;
+    // The run the last enqueued timer joined or began, or NoIndex.
+    uint32 OpenRun = NoIndex;
+    size_t EmptyRunsInHeap = 0;
     int32 NumTimers = 0;
     double Clock = 0.0;
     bool bTicking = false;

@@ -24,6 +24,7 @@ struct FCall
     int32 Tag;
     double Clock;
     bool operator==(const FCall& Other) const = default;
+    friend void PrintTo(const FCall& Call, std::ostream* Out) { *Out << Call.Tag << "@" << Call.Clock; }
 };
 
 // Logs every call with the timer clock; OnFire lets a test act from inside the callback.
@@ -223,18 +224,72 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     [](const ::testing::TestParamInfo<FScheduleCase>& Info) { return Info.param.Name; });
 
-TEST_F(TimerManagerTest, CatchUpOfOneUpdateIsBoundedAndTheRestComesLater)
+// A rate of 2^-10 s, so that every multiple of it is exact.
+constexpr float CatchUpRate = 1.f / 1024.f;
+
+struct FCatchUpCase
 {
-    // A rate of 1e-30 s owes about 1e30 calls after a frame of one second: an update makes at most
-    // MaxCatchUpCalls of them and returns.
+    const char* Name;
+    int32 Missed; // the frame after the set is this many rates long
+    int32 Calls;  // the calls it makes
+};
+
+void PrintTo(const FCatchUpCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
+
+class TimerCatchUpCapTest : public TimerManagerTest, public ::testing::WithParamInterface<FCatchUpCase>
+{
+};
+
+// Up to the cap every missed rate is called in the frame; beyond it the rest are dropped, and the
+// timer keeps its beat: the next call comes one rate after the last one it owed, at that clock.
+TEST_P(TimerCatchUpCapTest, CallsEveryMissedRateUpToTheCapAndDropsTheRest)
+{
+    const FCatchUpCase& Case = GetParam();
+    UTimerTarget* Target = MakeTarget();
+    Set(Target, CatchUpRate, true);
+    Timers.Tick(CatchUpRate * static_cast<float>(Case.Missed));
+    const double Late = Timers.GetTime();
+    Timers.Tick(CatchUpRate / 2.f);
+    Timers.Tick(CatchUpRate / 2.f);
+    std::vector<double> Expected(static_cast<size_t>(Case.Calls), Late);
+    Expected.push_back(Late + CatchUpRate);
+    EXPECT_EQ(ClocksOf(Target->Tag), Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(TimerManager, TimerCatchUpCapTest,
+                         ::testing::ValuesIn(std::vector<FCatchUpCase>{
+                             {"OneRate", 1, 1},
+                             {"JustBelowTheCap", 9999, 9999},
+                             {"ExactlyTheCap", 10000, 10000},
+                             {"OneBeyondTheCap", 10001, 10000},
+                             {"FarBeyondTheCap", 1000000, 10000},
+                         }),
+                         [](const ::testing::TestParamInfo<FCatchUpCase>& Info) { return Info.param.Name; });
+
+TEST_F(TimerManagerTest, RateLostInTheRoundingOfTheClockCostsTheCapEachUpdate)
+{
+    // At a clock of 2^20 s a rate of 1e-30 s rounds away: the expiry plus the rate is the expiry,
+    // and every frame owes about 1e28 calls again.
     UTimerTarget* Target = MakeTarget();
     Target->Log = nullptr;
+    Timers.Tick(1048576.f);
     Set(Target, 1e-30f, true);
-    Timers.Tick(1.f);
-    EXPECT_EQ(uint64(Target->Calls), FTimerManager::MaxCatchUpCalls);
-    Timers.Tick(0.f);
-    EXPECT_EQ(uint64(Target->Calls), 2 * FTimerManager::MaxCatchUpCalls);
-    EXPECT_TRUE(Timers.IsTimerActive(Target->Handle));
+    int32 Before = 0;
+    for (const float Delta : {1.f / 60.f, 1.f / 60.f, 1.f, 0.f, 3600.f, 1.f / 60.f})
+    {
+        Timers.Tick(Delta);
+        EXPECT_LE(Target->Calls - Before, 10000) << Delta;
+        if (Delta > 0.f)
+        {
+            EXPECT_EQ(Target->Calls - Before, 10000) << Delta;
+        }
+        Before = Target->Calls;
+        EXPECT_TRUE(Timers.IsTimerActive(Target->Handle));
+    }
+    EXPECT_EQ(Timers.GetNumTimers(), 1);
 }
 
 TEST_F(TimerManagerTest, RateOfZeroOrLessSetsNoTimerAndClearsTheRunningOne)
@@ -578,127 +633,361 @@ TEST_F(TimerManagerTest, ClearingMostTimersKeepsTheRestInOrder)
     EXPECT_EQ(Timers.GetNumTimers(), 0);
 }
 
-// Thousands of timers set, cleared, paused and unpaused at random, against a plain list that scans
-// every timer each update: the heap, its stale entries and their compaction must not change what runs.
-TEST_F(TimerManagerTest, ManyTimersRunAsAPlainScanWould)
+// The timer contract as a plain list of timers, every one looked at in each update. OnCall runs at
+// each call, after it is logged, and may act on any timer as a callback would.
+class FTimerModel
 {
-    struct FModelTimer
+public:
+    explicit FTimerModel(const int32 Num) : Timers(static_cast<size_t>(Num)) {}
+
+    void Set(const int32 Index, const float Rate, const bool bLoop, const float Delay)
+    {
+        Leave(Index);
+        Timers[Index] = {true, bLoop, false, false, Rate, Clock + (Delay >= 0.f ? Delay : Rate), ++SetOrder};
+    }
+    void Clear(const int32 Index)
+    {
+        Leave(Index);
+        Timers[Index].bExists = false;
+        Timers[Index].bDue = false;
+    }
+    void Pause(const int32 Index)
+    {
+        FTimer& Timer = Timers[Index];
+        if (!Timer.bExists || Timer.bPaused)
+        {
+            return;
+        }
+        Timer.bPaused = true;
+        Timer.bDue = false;
+        if (Index == Executing)
+        {
+            bStopped = true; // the time left is settled after the batch
+            return;
+        }
+        Timer.Time -= Clock;
+    }
+    void UnPause(const int32 Index)
+    {
+        FTimer& Timer = Timers[Index];
+        if (!Timer.bExists || !Timer.bPaused)
+        {
+            return;
+        }
+        Timer.bPaused = false;
+        if (Index == Executing)
+        {
+            bStopped = false;
+            return;
+        }
+        Timer.Time += Clock;
+    }
+
+    // Log gets the index of each call's timer.
+    void Tick(const float Delta, std::vector<FCall>& Log, const std::function<void(int32)>& OnCall)
+    {
+        Clock += Delta;
+        std::vector<int32> Due;
+        for (size_t Index = 0; Index < Timers.size(); ++Index)
+        {
+            FTimer& Timer = Timers[Index];
+            Timer.bDue = Timer.bExists && !Timer.bPaused && Clock >= Timer.Time;
+            if (Timer.bDue)
+            {
+                Due.push_back(static_cast<int32>(Index));
+            }
+        }
+        std::sort(Due.begin(), Due.end(),
+                  [this](int32 L, int32 R)
+                  {
+                      const FTimer& A = Timers[L];
+                      const FTimer& B = Timers[R];
+                      return A.Time != B.Time ? A.Time < B.Time : A.SetOrder < B.SetOrder;
+                  });
+        for (const int32 Index : Due)
+        {
+            FTimer& Timer = Timers[Index];
+            if (!Timer.bDue)
+            {
+                continue; // cleared, paused or set again by a call before its turn
+            }
+            Timer.bDue = false;
+            if (!Timer.bLoop)
+            {
+                Timer.bExists = false;
+                Log.push_back({Index, Clock});
+                OnCall(Index);
+                continue;
+            }
+            const double Expiry = Timer.Time;
+            const double Calls = std::trunc((Clock - Expiry) / Timer.Rate) + 1;
+            const double Count = std::min(Calls, 10000.0);
+            Executing = Index;
+            bStopped = false;
+            double Made = 0;
+            do
+            {
+                Log.push_back({Index, Clock});
+                OnCall(Index);
+                ++Made;
+            } while (!bStopped && Made < Count);
+            const bool bStillThere = Executing == Index && Timer.bExists;
+            Executing = -1;
+            if (bStillThere)
+            {
+                Timer.Time = Expiry + (Made == Count ? Calls : Made) * Timer.Rate;
+                Timer.Time -= Timer.bPaused ? Clock : 0.0;
+            }
+        }
+    }
+
+    bool Exists(const int32 Index) const { return Timers[Index].bExists; }
+    bool IsPaused(const int32 Index) const { return Timers[Index].bExists && Timers[Index].bPaused; }
+    double GetTime() const { return Clock; }
+
+private:
+    struct FTimer
     {
         bool bExists = false;
         bool bLoop = false;
         bool bPaused = false;
+        bool bDue = false; // in the running update's due list, and not touched since
         double Rate = 0;
-        double Expiry = 0; // or the time left while paused
+        double Time = 0; // the expiry, or the time left while paused
         uint64 SetOrder = 0;
     };
-    constexpr int32 NumTargets = 2000;
-    std::vector<UTimerTarget*> Pool;
-    for (int32 Index = 0; Index < NumTargets; ++Index)
+
+    // The timer at Index is cleared or replaced: a batch it is running stops.
+    void Leave(const int32 Index)
     {
-        Pool.push_back(MakeTarget());
+        if (Index == Executing)
+        {
+            bStopped = true;
+            Executing = -1;
+        }
     }
-    std::vector<FModelTimer> Model(NumTargets);
-    std::vector<FCall> Expected;
+
+    std::vector<FTimer> Timers;
     double Clock = 0;
     uint64 SetOrder = 0;
+    int32 Executing = -1;
+    bool bStopped = false;
+};
 
-    std::mt19937 Random(20240611);
+// Drives timers of a pool of targets and the model side by side, and checks that they call alike.
+class TimerModelTest : public TimerManagerTest
+{
+protected:
+    void MakePool(const int32 Num)
+    {
+        for (int32 Index = 0; Index < Num; ++Index)
+        {
+            Pool.push_back(MakeTarget());
+        }
+        Model = std::make_unique<FTimerModel>(Num);
+    }
+
+    void SetBoth(const int32 Index, const float Rate, const bool bLoop, const float Delay)
+    {
+        Set(Pool[Index], Rate, bLoop, Delay);
+        Model->Set(Index, Rate, bLoop, Delay);
+    }
+    void ClearBoth(const int32 Index)
+    {
+        Timers.ClearTimer(Pool[Index]->Handle);
+        Model->Clear(Index);
+    }
+    void PauseBoth(const int32 Index)
+    {
+        Timers.PauseTimer(Pool[Index]->Handle);
+        Model->Pause(Index);
+    }
+    void UnPauseBoth(const int32 Index)
+    {
+        Timers.UnPauseTimer(Pool[Index]->Handle);
+        Model->UnPause(Index);
+    }
+
+    // Ticks both; the model's calls run OnModelCall.
+    void TickBoth(
+        const float Delta, const std::function<void(int32)>& OnModelCall = [](int32) {})
+    {
+        std::vector<FCall> Expected;
+        Model->Tick(Delta, Expected, OnModelCall);
+        for (FCall& Call : Expected)
+        {
+            Call.Tag = Pool[Call.Tag]->Tag;
+        }
+        Timers.Tick(Delta);
+        const auto [Ran, Wanted] = std::mismatch(Log.begin(), Log.end(), Expected.begin(), Expected.end());
+        ASSERT_TRUE(Ran == Log.end() && Wanted == Expected.end())
+            << "update at " << Model->GetTime() << ": call " << (Ran - Log.begin()) << " of " << Log.size()
+            << " is "
+            << ::testing::PrintToString(Ran == Log.end() ? std::vector<FCall>{}
+                                                         : std::vector<FCall>(Ran, Log.end()))
+            << ", not "
+            << ::testing::PrintToString(Wanted == Expected.end()
+                                            ? std::vector<FCall>{}
+                                            : std::vector<FCall>(Wanted, Expected.end()));
+        Log.clear();
+    }
+
+    void ExpectSameTimers() const
+    {
+        int32 Existing = 0;
+        for (size_t Index = 0; Index < Pool.size(); ++Index)
+        {
+            const FTimerHandle Handle = Pool[Index]->Handle;
+            const int32 ModelIndex = static_cast<int32>(Index);
+            Existing += Model->Exists(ModelIndex) ? 1 : 0;
+            EXPECT_EQ(Timers.TimerExists(Handle), Model->Exists(ModelIndex)) << Index;
+            EXPECT_EQ(Timers.IsTimerPaused(Handle), Model->IsPaused(ModelIndex)) << Index;
+        }
+        EXPECT_EQ(Timers.GetNumTimers(), Existing);
+        EXPECT_EQ(Timers.GetTime(), Model->GetTime());
+    }
+
+    template <typename ValueType, size_t Num> ValueType Pick(const ValueType (&Values)[Num])
+    {
+        return Values[std::uniform_int_distribution<size_t>(0, Num - 1)(Random)];
+    }
+    int32 PickTarget() { return std::uniform_int_distribution<int32>(0, int32(Pool.size()) - 1)(Random); }
+
+    std::vector<UTimerTarget*> Pool;
+    std::unique_ptr<FTimerModel> Model;
+    std::mt19937 Random{20240611};
+};
+
+// Thousands of timers set, cleared, paused and unpaused at random between updates: the heap, its
+// runs and their compaction must not change what runs.
+TEST_F(TimerModelTest, ManyTimersRunAsAPlainScanWould)
+{
+    constexpr int32 NumTargets = 2000;
+    MakePool(NumTargets);
     const float Rates[] = {0.25f, 0.5f, 0.75f, 1.f, 1.5f};
     const float Delays[] = {-1.f, 0.f, 0.25f, 2.f, 1000.f};
-    const float Deltas[] = {0.f, 0.25f, 0.5f, 1.f, 3.f};
-    auto Pick = [&Random](const auto& Values)
-    {
-        return Values[std::uniform_int_distribution<size_t>(0, std::size(Values) - 1)(Random)];
-    };
-
+    // From a clock below zero, and sometimes back: expiries of either sign, and across zero.
+    const float Deltas[] = {-0.5f, 0.f, 0.25f, 0.5f, 1.f, 3.f};
+    ASSERT_NO_FATAL_FAILURE(TickBoth(-2000.f));
     for (int32 Step = 0; Step < 20000; ++Step)
     {
-        const int32 Index = std::uniform_int_distribution<int32>(0, NumTargets - 1)(Random);
-        UTimerTarget* Target = Pool[static_cast<size_t>(Index)];
-        FModelTimer& Timer = Model[static_cast<size_t>(Index)];
+        const int32 Index = PickTarget();
         switch (std::uniform_int_distribution<int32>(0, 9)(Random))
         {
         case 0:
         case 1:
         case 2:
-        {
-            const float Rate = Pick(Rates);
-            const float Delay = Pick(Delays);
-            const bool bLoop = Random() % 2 == 0;
-            Set(Target, Rate, bLoop, Delay);
-            Timer = {true, bLoop, false, Rate, Clock + (Delay >= 0.f ? Delay : Rate), ++SetOrder};
+            SetBoth(Index, Pick(Rates), Random() % 2 == 0, Pick(Delays));
             break;
-        }
         case 3:
         case 4:
-            Timers.ClearTimer(Target->Handle);
-            Timer.bExists = false;
+            ClearBoth(Index);
             break;
         case 5:
-            Timers.PauseTimer(Target->Handle);
-            if (Timer.bExists && !Timer.bPaused)
-            {
-                Timer.bPaused = true;
-                Timer.Expiry -= Clock;
-            }
+            PauseBoth(Index);
             break;
         case 6:
-            Timers.UnPauseTimer(Target->Handle);
-            if (Timer.bExists && Timer.bPaused)
-            {
-                Timer.bPaused = false;
-                Timer.Expiry += Clock;
-            }
+            UnPauseBoth(Index);
             break;
         default:
-        {
-            const float Delta = Pick(Deltas);
-            Clock += Delta;
-            std::vector<int32> Due;
-            for (int32 Candidate = 0; Candidate < NumTargets; ++Candidate)
-            {
-                const FModelTimer& Each = Model[static_cast<size_t>(Candidate)];
-                if (Each.bExists && !Each.bPaused && Clock >= Each.Expiry)
-                {
-                    Due.push_back(Candidate);
-                }
-            }
-            std::sort(Due.begin(), Due.end(),
-                      [&Model](int32 L, int32 R)
-                      {
-                          const FModelTimer& A = Model[static_cast<size_t>(L)];
-                          const FModelTimer& B = Model[static_cast<size_t>(R)];
-                          return A.Expiry != B.Expiry ? A.Expiry < B.Expiry : A.SetOrder < B.SetOrder;
-                      });
-            for (const int32 Ran : Due)
-            {
-                FModelTimer& Each = Model[static_cast<size_t>(Ran)];
-                const double Count = Each.bLoop ? std::trunc((Clock - Each.Expiry) / Each.Rate) + 1 : 1;
-                for (double Call = 0; Call < Count; ++Call)
-                {
-                    Expected.push_back({Pool[static_cast<size_t>(Ran)]->Tag, Clock});
-                }
-                Each.Expiry += Count * Each.Rate;
-                Each.bExists = Each.bLoop;
-            }
-            Timers.Tick(Delta);
-            ASSERT_EQ(Log, Expected) << "update " << Step;
-            Log.clear();
-            Expected.clear();
+            ASSERT_NO_FATAL_FAILURE(TickBoth(Pick(Deltas))) << "step " << Step;
             break;
         }
+    }
+    ExpectSameTimers();
+}
+
+// Callbacks that set, clear, pause and unpause timers (their own among them) while the update runs,
+// among few timers on a coarse beat so that many share an expiry and join one another's runs out
+// of their set order.
+TEST_F(TimerModelTest, TimersActedOnByCallbacksRunAsAPlainScanWould)
+{
+    constexpr int32 NumTargets = 48;
+    MakePool(NumTargets);
+    const float Rates[] = {0.25f, 0.5f, 1.f};
+    const float Delays[] = {-1.f, 0.f, 0.5f, 1.f};
+    const float Deltas[] = {0.f, 0.25f, 0.5f, 1.f, 2.f};
+    enum class EAct
+    {
+        Nothing,
+        Set,
+        Clear,
+        Pause,
+        UnPause
+    };
+    struct FAct
+    {
+        EAct Kind;
+        int32 Index;
+        float Rate;
+        bool bLoop;
+        float Delay;
+    };
+    // What the n-th call does, the same in both since both make the same calls in the same order.
+    std::vector<FAct> Script;
+    for (int32 Call = 0; Call < 4099; ++Call)
+    {
+        const int32 Kind = std::uniform_int_distribution<int32>(0, 7)(Random);
+        Script.push_back({Kind > 4 ? EAct::Nothing : static_cast<EAct>(Kind), PickTarget(), Pick(Rates),
+                          Random() % 3 != 0, Pick(Delays)});
+    }
+    size_t RealCalls = 0;
+    size_t ModelCalls = 0;
+    auto Act = [this, &Script](size_t& Calls, const bool bModel)
+    {
+        const FAct& Do = Script[Calls++ % Script.size()];
+        switch (Do.Kind)
+        {
+        case EAct::Nothing:
+            break;
+        case EAct::Set:
+            bModel ? Model->Set(Do.Index, Do.Rate, Do.bLoop, Do.Delay)
+                   : Set(Pool[Do.Index], Do.Rate, Do.bLoop, Do.Delay);
+            break;
+        case EAct::Clear:
+            bModel ? Model->Clear(Do.Index) : Timers.ClearTimer(Pool[Do.Index]->Handle);
+            break;
+        case EAct::Pause:
+            bModel ? Model->Pause(Do.Index) : Timers.PauseTimer(Pool[Do.Index]->Handle);
+            break;
+        case EAct::UnPause:
+            bModel ? Model->UnPause(Do.Index) : Timers.UnPauseTimer(Pool[Do.Index]->Handle);
+            break;
+        }
+    };
+    for (UTimerTarget* Target : Pool)
+    {
+        Target->OnFire = [&](UTimerTarget&)
+        {
+            Act(RealCalls, false);
+        };
+    }
+    for (int32 Step = 0; Step < 20000; ++Step)
+    {
+        const int32 Index = PickTarget();
+        switch (std::uniform_int_distribution<int32>(0, 7)(Random))
+        {
+        case 0:
+        case 1:
+            SetBoth(Index, Pick(Rates), Random() % 3 != 0, Pick(Delays));
+            break;
+        case 2:
+            ClearBoth(Index);
+            break;
+        case 3:
+            PauseBoth(Index);
+            break;
+        case 4:
+            UnPauseBoth(Index);
+            break;
+        default:
+            ASSERT_NO_FATAL_FAILURE(TickBoth(Pick(Deltas), [&](int32) { Act(ModelCalls, true); }))
+                << "step " << Step;
+            break;
         }
     }
-    int32 Existing = 0;
-    for (int32 Index = 0; Index < NumTargets; ++Index)
-    {
-        const FModelTimer& Timer = Model[static_cast<size_t>(Index)];
-        const FTimerHandle Handle = Pool[static_cast<size_t>(Index)]->Handle;
-        Existing += Timer.bExists ? 1 : 0;
-        EXPECT_EQ(Timers.TimerExists(Handle), Timer.bExists);
-        EXPECT_EQ(Timers.IsTimerPaused(Handle), Timer.bExists && Timer.bPaused);
-    }
-    EXPECT_EQ(Timers.GetNumTimers(), Existing);
-    EXPECT_EQ(Timers.GetTime(), Clock);
+    EXPECT_EQ(RealCalls, ModelCalls);
+    EXPECT_GT(RealCalls, 10000u);
+    ExpectSameTimers();
 }
 } // namespace
