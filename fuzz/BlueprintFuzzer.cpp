@@ -19,9 +19,8 @@
 //
 // Bounds that keep one input short without hiding a fault:
 // - at most MaxSteps steps;
-// - a frame is skipped when its delta is more than MaxCatchUp times the rate of a looping timer that
-//   may still run (its rate is the frame delta of the call that set it): such a timer calls its
-//   function once per elapsed rate, so that frame is a huge amount of correct work, not a fault;
+// - none on frame deltas: the timer manager calls a looping timer at most a fixed number of times
+//   an update, so a long frame after a tiny one costs a bounded amount of work;
 // - arrays get at most MaxArrayNum entries, maps at most MaxMapNum pairs.
 
 #include "Components/ActorComponent.h"
@@ -73,7 +72,6 @@
 namespace
 {
 constexpr int MaxSteps = 256;
-constexpr float MaxCatchUp = 16384.f;
 constexpr int MaxArrayNum = 300;
 constexpr int MaxMapNum = 8;
 constexpr int MaxActors = 4;
@@ -337,12 +335,9 @@ private:
     uint8_t Bytes[8192];
 };
 
-// A leaning component and the rates of the looping timers it may still run (0: none): intensity,
-// limit, ease-back. Kept conservatively: a timer that ended by itself still counts.
 struct FLeaner
 {
     TObjectPtr<UActorComponent> Component;
-    float LoopRates[3] = {};
 };
 
 class FFuzzRun
@@ -509,37 +504,10 @@ private:
 
     // ---- frames
 
-    bool CatchUpIsBounded(const float Delta) const
-    {
-        if (!(Delta > 0.f) || !std::isfinite(Delta))
-        {
-            return true; // the timer clock does not move forward
-        }
-        for (const FLeaner& Leaner : Leaners)
-        {
-            if (!Leaner.Component.Get())
-            {
-                continue; // freed: its timers are dropped without a call
-            }
-            for (const float Rate : Leaner.LoopRates)
-            {
-                if (Rate > 0.f && !(double(Delta) <= double(Rate) * double(MaxCatchUp)))
-                {
-                    return false;
-                }
-            }
-        }
-        return true;
-    }
-
     void Frame()
     {
         const float Delta = D.Float();
         const bool bCollect = D.Int(0, 3) != 0;
-        if (!CatchUpIsBounded(Delta))
-        {
-            return;
-        }
         // What the frame must leave alone: the components destroyed but not collected yet. Nothing
         // is freed during a frame, so the pointers hold.
         std::vector<std::pair<const UActorComponent*, FComponentState>> Destroyed;
@@ -576,7 +544,7 @@ private:
 
     // The live components whose smoothed turn input a frame of any finite delta, zero and
     // subnormal ones included, must leave finite: it is finite, and so are what the update blends
-    // it with, the smoothing speed and the mesh's pitch.
+    // it with, the smoothing speed and the mesh's pitch as a float.
     std::vector<const ULeaningComponentBase*> WithFiniteTurnInput() const
     {
         std::vector<const ULeaningComponentBase*> Result;
@@ -591,7 +559,7 @@ private:
             const TArray<float>& Speeds = Leaning->LeanInterpolationSpeed;
             const USkeletalMeshComponent* Mesh = Leaning->OwnerMesh.Get();
             if (std::isfinite(Leaning->SmoothedTurnInput) && (Speeds.IsEmpty() || std::isfinite(Speeds[0])) &&
-                (!Mesh || std::isfinite(Mesh->GetRelativeRotation().Pitch)))
+                (!Mesh || std::isfinite(float(Mesh->GetRelativeRotation().Pitch))))
             {
                 Result.push_back(Leaning);
             }
@@ -677,7 +645,6 @@ private:
             std::memcpy(&NewValueBits, NewValue->ContainerPtrToValuePtr(Block), sizeof(NewValueBits));
         }
 
-        const float Rate = World->GetDeltaSeconds();
         Component->ProcessEvent(Function, Block);
 
         if (bSetsValue && !bSmoothed)
@@ -687,23 +654,6 @@ private:
             Check(std::memcmp(Value->ContainerPtrToValuePtr(Component), &NewValueBits,
                               sizeof(NewValueBits)) == 0,
                   "a value set at once does not read back bit for bit");
-        }
-        const auto NoteLoop = [&](const int Slot)
-        {
-            Leaner->LoopRates[Slot] = Rate > 0.f ? Rate : 0.f;
-        };
-        if (bSetsValue && bSmoothed)
-        {
-            NoteLoop(Function == Reflection.SetNewLeanIntensity ? 0 : 1);
-        }
-        if (Function == Reflection.ToggleActivation)
-        {
-            const FProperty* NewActivation = Function->FindPropertyByName(FName("NewComponentActivation"));
-            Check(CastField<FByteProperty>(NewActivation), "ToggleActivation's parameter is missing");
-            if (*static_cast<const uint8_t*>(NewActivation->ContainerPtrToValuePtr(Block)) == 1)
-            {
-                NoteLoop(2);
-            }
         }
     }
 

@@ -3,14 +3,16 @@
 // the file (status 2); any other status, a crash, a hang or a sanitizer report is a fault.
 //
 // Scenarios that are valid but take too long to be worth running are skipped before the host sees
-// them, as they would only hide faults behind timeouts:
-// - more than MaxFrames frames;
-// - more than MaxWork units of estimated work: frames times (actors plus leaning timers times the
-//   ratio of the largest to the smallest positive frame delta). A looping timer's rate is the frame
-//   delta of the call that set it, and in a longer frame it calls its function once per elapsed
-//   rate, so a tiny delta followed by a large one is a huge amount of correct work.
+// them, as they would only hide faults behind timeouts: those of more than MaxWork units of
+// estimated work, frames times (actors plus leaning timers times the calls one of them may make in
+// a frame). A looping timer's rate is the frame delta of the call that set it, and in a longer
+// frame it calls its function once per elapsed rate, up to the timer manager's bound; so a tiny
+// delta followed by a large one costs up to that bound a timer and frame. Frame counts past the
+// host's limit are not skipped: the host refuses them at once.
 
 #include "GameHost.h"
+#include "HostLimits.h"
+#include "TimerManager.h"
 
 #include <nlohmann/json.hpp>
 
@@ -25,7 +27,6 @@
 
 namespace
 {
-constexpr double MaxFrames = 2000.0;
 constexpr double MaxWork = double(1 << 22);
 // Each leaning component has at most three looping timers: intensity, limit and ease-back.
 constexpr double TimersPerLeaningActor = 3.0;
@@ -87,9 +88,9 @@ bool IsWorthRunning(const std::string& Text)
     {
         Frames = It->get<double>();
     }
-    if (!(Frames <= MaxFrames))
+    if (!(Frames <= double(GameHost::MaxFrames)))
     {
-        return false;
+        return true; // refused
     }
     double Actors = 0.0;
     double LeaningActors = 0.0;
@@ -110,7 +111,8 @@ bool IsWorthRunning(const std::string& Text)
     {
         CollectDeltas(*It, Smallest, Largest);
     }
-    const double Ratio = Largest > 0.0 ? Largest / Smallest : 1.0;
+    const double Ratio =
+        Largest > 0.0 ? std::fmin(Largest / Smallest, double(FTimerManager::MaxCatchUpCalls)) : 1.0;
     const double Work = Frames * (1.0 + Actors + LeaningActors * TimersPerLeaningActor * Ratio);
     return Work <= MaxWork;
 }
