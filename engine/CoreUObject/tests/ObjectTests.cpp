@@ -164,6 +164,21 @@ TEST(ObjectSystem, WeakPointersReadNullOnceFlaggedAndObjectPointersOnceFreed)
     EXPECT_FALSE(IsValid(nullptr));
 }
 
+TEST(ObjectSystem, WeakPointersFollowTheGarbageFlagBothWays)
+{
+    UTestThing* Thing = NewObject<UTestThing>(nullptr);
+    const TWeakObjectPtr<UTestThing> Weak(Thing);
+    Thing->SetFlags(RF_Transient | RF_Garbage);
+    EXPECT_EQ(Weak.Get(), nullptr);
+    Thing->ClearFlags(RF_Transient);
+    EXPECT_EQ(Weak.Get(), nullptr) << "another flag cleared";
+    Thing->ClearFlags(RF_Garbage);
+    EXPECT_EQ(Weak.Get(), Thing);
+    Thing->MarkAsGarbage();
+    EXPECT_EQ(Weak.Get(), nullptr);
+    CollectGarbage();
+}
+
 TEST(ObjectSystem, DefaultObjectIsCreatedOnce)
 {
     UObject* Default = UTestThing::StaticClass()->GetDefaultObject();

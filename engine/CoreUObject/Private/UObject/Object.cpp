@@ -90,7 +90,7 @@ FUObjectArray& FUObjectArray::Create()
     return *Instance;
 }
 
-int32 FUObjectArray::AllocateIndex(UObject* Object)
+int32 FUObjectArray::AllocateIndex(UObject* Object, bool bGarbage)
 {
     ++NumLive;
     if (!FreeSlots.IsEmpty())
@@ -98,15 +98,17 @@ int32 FUObjectArray::AllocateIndex(UObject* Object)
         const int32 Index = FreeSlots.Last();
         FreeSlots.RemoveAt(FreeSlots.Num() - 1);
         Items[Index].Object = Object;
+        Items[Index].bGarbage = bGarbage;
         return Index;
     }
-    return Items.Add(FItem{Object, 1});
+    return Items.Add(FItem{Object, 1, bGarbage});
 }
 
 void FUObjectArray::FreeIndex(int32 Index)
 {
     --NumLive;
     Items[Index].Object = nullptr;
+    Items[Index].bGarbage = false;
     ++Items[Index].SerialNumber;
     FreeSlots.Add(Index);
 }
@@ -145,7 +147,7 @@ UObject::UObject(const FObjectInitializer& ObjectInitializer)
       ClassPrivate(ObjectInitializer.GetClass()), ObjectFlags(ObjectInitializer.GetFlags())
 {
     ObjectInitializer.Obj = this;
-    InternalIndex = FUObjectArray::Get().AllocateIndex(this);
+    InternalIndex = FUObjectArray::Get().AllocateIndex(this, IsGarbage());
     FObjectsByOuter::Get().Add(this);
 }
 

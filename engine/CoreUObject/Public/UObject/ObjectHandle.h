@@ -26,8 +26,7 @@ public:
     // The object while it exists and is not flagged as garbage.
     UObject* Resolve() const
     {
-        UObject* Object = ResolveEvenIfGarbage();
-        return Object && !Object->IsGarbage() ? Object : nullptr;
+        return Index == INDEX_NONE ? nullptr : FUObjectArray::Get().ResolveUnflagged(Index, SerialNumber);
     }
     bool IsNull() const { return Index == INDEX_NONE; }
 
