@@ -1,27 +1,12 @@
 #include "ObjectAllocator.h"
 
+#include "Misc/AddressSanitizer.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define OBJECT_ALLOCATOR_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define OBJECT_ALLOCATOR_ASAN 1
-#endif
-#endif
-
-#if defined(OBJECT_ALLOCATOR_ASAN)
-#include <sanitizer/asan_interface.h>
-#define POISON_OBJECT_MEMORY(Address, Size) ASAN_POISON_MEMORY_REGION(Address, Size)
-#define UNPOISON_OBJECT_MEMORY(Address, Size) ASAN_UNPOISON_MEMORY_REGION(Address, Size)
-#else
-#define POISON_OBJECT_MEMORY(Address, Size) ((void)(Address), (void)(Size))
-#define UNPOISON_OBJECT_MEMORY(Address, Size) ((void)(Address), (void)(Size))
-#endif
 
 namespace
 {
@@ -29,7 +14,7 @@ namespace
 // each further one doubles, up to the largest.
 constexpr size_t FirstChunkBytes = 4096;
 constexpr size_t LargestChunkBytes = 256 * 1024;
-#if defined(OBJECT_ALLOCATOR_ASAN)
+#if ENGINE_ADDRESS_SANITIZER
 // The poisoned gap after every slot.
 constexpr size_t RedZoneBytes = 64;
 #else
@@ -84,7 +69,7 @@ void* FObjectAllocator::Allocate(const void* Kind, const size_t Size, const size
         Pool.NonFull.erase({Chunk->Sequence, Chunk});
     }
     std::byte* Memory = Chunk->Memory + size_t(Slot) * Pool.Stride;
-    UNPOISON_OBJECT_MEMORY(Memory, Pool.ObjectSize);
+    ENGINE_UNPOISON_MEMORY(Memory, Pool.ObjectSize);
     return Memory;
 }
 
@@ -112,7 +97,7 @@ void FObjectAllocator::Free(void* Memory)
     }
     Bits &= ~Bit;
     Chunk->FirstFreeWord = std::min(Chunk->FirstFreeWord, Slot / 64);
-    POISON_OBJECT_MEMORY(Memory, Pool.ObjectSize);
+    ENGINE_POISON_MEMORY(Memory, Pool.ObjectSize);
     if (Chunk->NumUsed-- == Chunk->NumSlots)
     {
         Pool.NonFull.insert({Chunk->Sequence, Chunk});
@@ -139,7 +124,7 @@ FObjectAllocator::FChunk* FObjectAllocator::AddChunk(FPool& Pool)
     {
         Chunk->UsedBits.back() = ~uint64(0) << Tail;
     }
-    POISON_OBJECT_MEMORY(Chunk->Memory, Chunk->Bytes);
+    ENGINE_POISON_MEMORY(Chunk->Memory, Chunk->Bytes);
     Pool.ChunkBytes = std::min(Pool.ChunkBytes * 2, LargestChunkBytes);
     Pool.NonFull.insert({Chunk->Sequence, Chunk});
     ChunksByAddress.emplace(Chunk->Memory, Chunk);
@@ -151,7 +136,7 @@ void FObjectAllocator::ReleaseChunk(FChunk* Chunk)
     FPool& Pool = *Chunk->Pool;
     Pool.NonFull.erase({Chunk->Sequence, Chunk});
     ChunksByAddress.erase(Chunk->Memory);
-    UNPOISON_OBJECT_MEMORY(Chunk->Memory, Chunk->Bytes);
+    ENGINE_UNPOISON_MEMORY(Chunk->Memory, Chunk->Bytes);
     ::operator delete(Chunk->Memory, std::align_val_t(MaxAlignment));
     delete Chunk;
 }
