@@ -112,9 +112,10 @@ void ULeaningComponentBase::UpdateLean(const float DeltaTime)
     const FVector Velocity = Character->GetVelocity();
     const FRotator& Reference =
         Velocity.SizeSquared() > MovingSpeedSquared ? PreviousActorRotation : CurrentActorRotation;
-    const FRotator Delta = FRotator::NormalizedDeltaRotator(Reference, CurrentActorRotation);
+    // The yaw of FRotator::NormalizedDeltaRotator(Reference, CurrentActorRotation), the only axis used.
+    const double DeltaYaw = FRotator::NormalizeAxis(Reference.Yaw - CurrentActorRotation.Yaw);
     // A DeltaTime of 0 gives an infinite or NaN input; every step after it stays defined.
-    float TurnInput = float(Delta.Yaw / double(DeltaTime)) * TurnInputScale;
+    float TurnInput = float(DeltaYaw / double(DeltaTime)) * TurnInputScale;
 
     // Looking well to the side while not walking at about walking speed: no lean into the turn.
     if (AngleCalculation == On && OverallAngle > 2)
