@@ -48,7 +48,8 @@ public:
 private:
     const FItem* Find(int32 Index, int32 SerialNumber) const
     {
-        if (Index < 0 || Index >= Items.Num())
+        // One unsigned test rules out negative indices too.
+        if (uint32(Index) >= uint32(Items.Num()))
         {
             return nullptr;
         }
