@@ -83,9 +83,10 @@ void ULeaningComponentBase::UpdateLean(const float DeltaTime)
     // The lean needs the character, its movement and its mesh: without any of them (gone, or
     // flagged for destruction) this update does nothing more.
     ACharacter* Character = OwnerCharacter.Get();
-    const UCharacterMovementComponent* Movement = Character ? Character->GetCharacterMovement() : nullptr;
+    const UCharacterMovementComponent* Movement =
+        Character ? Character->CharacterMovement.GetValid() : nullptr;
     USkeletalMeshComponent* Mesh = OwnerMesh.Get();
-    if (!Character || !IsValid(Movement) || !Mesh)
+    if (!Character || !Movement || !Mesh)
     {
         return;
     }

@@ -138,6 +138,7 @@ TEST(ObjectSystem, WeakPointersReadNullOnceFlaggedAndObjectPointersOnceFreed)
     TWeakObjectPtr<UTestThing> Weak(Inner);
     TObjectPtr<UTestThing> Strong(Inner);
     EXPECT_EQ(Weak.Get(), Inner);
+    EXPECT_EQ(Strong.GetValid(), Inner);
     EXPECT_TRUE(IsValid(Inner));
 
     Inner->MarkAsGarbage();
@@ -145,9 +146,11 @@ TEST(ObjectSystem, WeakPointersReadNullOnceFlaggedAndObjectPointersOnceFreed)
     EXPECT_EQ(Weak.Get(), nullptr);
     EXPECT_TRUE(Weak.IsStale());
     EXPECT_EQ(Strong.Get(), Inner) << "flagged objects live until collected";
+    EXPECT_EQ(Strong.GetValid(), nullptr);
 
     EXPECT_EQ(CollectGarbage(), 1);
     EXPECT_EQ(Strong.Get(), nullptr);
+    EXPECT_EQ(Strong.GetValid(), nullptr);
     EXPECT_EQ(UTestThing::Destroyed, 1);
 
     // A reused slot does not revive an old pointer.
