@@ -82,16 +82,10 @@ struct FObjectConstruction
     static void SetClass(UObject* Object, UClass* Class) { Object->ClassPrivate = Class; }
 };
 
-FUObjectArray& FUObjectArray::Create()
-{
-    static FUObjectArray* Created = new FUObjectArray;
-    static FObjectArrayShutdown Shutdown{Created};
-    Instance = Created;
-    return *Instance;
-}
-
 int32 FUObjectArray::AllocateIndex(UObject* Object, bool bGarbage)
 {
+    // Set up with the first object.
+    static FObjectArrayShutdown Shutdown{this};
     ++NumLive;
     if (!FreeSlots.IsEmpty())
     {

@@ -19,8 +19,8 @@ public:
         bool bGarbage = false;
     };
 
-    // Inline: every weak and object pointer read goes through it.
-    static FUObjectArray& Get() { return Instance ? *Instance : Create(); }
+    // Inline and without a test: every weak and object pointer read goes through it.
+    static FUObjectArray& Get();
 
     int32 AllocateIndex(UObject* Object, bool bGarbage);
     void FreeIndex(int32 Index);
@@ -57,10 +57,28 @@ private:
         return Item.SerialNumber == SerialNumber ? &Item : nullptr;
     }
 
-    static FUObjectArray& Create();
-    static inline FUObjectArray* Instance = nullptr;
+    constexpr FUObjectArray() = default;
+
+    // Made before any code runs (constant initialisation) and never destroyed, so that objects freed
+    // at the very end of the process still find it, whatever the order of static destruction.
+    union FStorage;
+    static FStorage Storage;
 
     TArray<FItem> Items;
     TArray<int32> FreeSlots;
     int32 NumLive = 0;
 };
+
+union FUObjectArray::FStorage
+{
+    FUObjectArray Array;
+    constexpr FStorage() : Array() {}
+    ~FStorage() {}
+};
+
+inline constinit FUObjectArray::FStorage FUObjectArray::Storage{};
+
+inline FUObjectArray& FUObjectArray::Get()
+{
+    return Storage.Array;
+}
