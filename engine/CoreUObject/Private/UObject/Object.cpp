@@ -84,7 +84,8 @@ struct FObjectConstruction
 
 int32 FUObjectArray::AllocateIndex(UObject* Object, bool bGarbage)
 {
-    // Set up with the first object.
+    // Made with the first object: at exit it frees what is left before anything made earlier is
+    // destroyed.
     static FObjectArrayShutdown Shutdown{this};
     ++NumLive;
     if (!FreeSlots.IsEmpty())
