@@ -24,18 +24,30 @@ constexpr float MinLeanDivisor = 1.5f;
 constexpr double OverallAngleReach = 1500.0;
 constexpr double DegreesPerRadian = 57.29577951308232;
 
-// The angle, 0..180 degrees, between the points OverallAngleReach out from the mesh's relative
-// location along the control and the facing directions, at the mesh's height: the mesh's offset
-// from its parent therefore changes it. Sums in double, then dot and squared lengths rounded to
-// float, and the cosine formed in float.
-float ComputeOverallAngle(const ACharacter& Character, const USkeletalMeshComponent& Mesh)
+// The X and Y of FRotator::Vector() to the bit, without the pitch sine it also computes: the
+// overall angle uses no Z.
+void GroundDirection(const FRotator& Rotation, double& OutX, double& OutY)
 {
-    const FVector Location = Mesh.GetRelativeLocation();
-    const FVector Control = Character.GetControlRotation().Vector();
-    const FVector Forward = Character.GetActorForwardVector();
-    const FVector A(Location.X + OverallAngleReach * Control.X, Location.Y + OverallAngleReach * Control.Y,
+    const double PitchRad = Rotation.Pitch * (PI / 180.0);
+    const double YawRad = Rotation.Yaw * (PI / 180.0);
+    const double CP = std::cos(PitchRad);
+    OutX = CP * std::cos(YawRad);
+    OutY = CP * std::sin(YawRad);
+}
+
+// The angle, 0..180 degrees, between the points OverallAngleReach out from the mesh's relative
+// location along the control and the facing directions (the actor rotation's), at the mesh's
+// height: the mesh's offset from its parent therefore changes it. Sums in double, then dot and
+// squared lengths rounded to float, and the cosine formed in float.
+float ComputeOverallAngle(const FRotator& ControlRotation, const FRotator& ActorRotation,
+                          const FVector& Location)
+{
+    double ControlX, ControlY, ForwardX, ForwardY;
+    GroundDirection(ControlRotation, ControlX, ControlY);
+    GroundDirection(ActorRotation, ForwardX, ForwardY);
+    const FVector A(Location.X + OverallAngleReach * ControlX, Location.Y + OverallAngleReach * ControlY,
                     Location.Z);
-    const FVector B(Location.X + OverallAngleReach * Forward.X, Location.Y + OverallAngleReach * Forward.Y,
+    const FVector B(Location.X + OverallAngleReach * ForwardX, Location.Y + OverallAngleReach * ForwardY,
                     Location.Z);
     const float Dot = float(FVector::DotProduct(A, B));
     const float SizeSquaredA = float(A.SizeSquared());
@@ -71,22 +83,26 @@ void ULeaningComponentBase::UpdateLean(const float DeltaTime)
     // The lean needs the character, its movement and its mesh: without any of them (gone, or
     // flagged for destruction) this update does nothing more.
     ACharacter* Character = OwnerCharacter.Get();
-    const UCharacterMovementComponent* Movement = Character ? Character->GetCharacterMovement() : nullptr;
+    const UCharacterMovementComponent* Movement =
+        Character ? Character->CharacterMovement.GetValid() : nullptr;
     USkeletalMeshComponent* Mesh = OwnerMesh.Get();
-    if (!Character || !IsValid(Movement) || !Mesh)
+    if (!Character || !Movement || !Mesh)
     {
         return;
     }
 
     AccelerationMagnitude = float(Movement->GetCurrentAcceleration().Size());
 
+    // The facing direction is the actor rotation's (the forward axis without a root as well).
+    const FRotator ActorRotation = Character->GetActorRotation();
     if (AngleCalculation == On)
     {
-        OverallAnglePrecise = ComputeOverallAngle(*Character, *Mesh);
+        OverallAnglePrecise =
+            ComputeOverallAngle(Character->GetControlRotation(), ActorRotation, Mesh->GetRelativeLocation());
         OverallAngle = static_cast<int32>(OverallAnglePrecise);
     }
 
-    CurrentActorRotation = Character->GetActorRotation();
+    CurrentActorRotation = ActorRotation;
 
     if (!(AccelerationMagnitude > 0.f))
     {
@@ -94,13 +110,14 @@ void ULeaningComponentBase::UpdateLean(const float DeltaTime)
         return;
     }
 
-    const FRotator& Reference = Character->GetVelocity().SizeSquared() > MovingSpeedSquared
-                                    ? PreviousActorRotation
-                                    : CurrentActorRotation;
-    const FRotator Delta = FRotator::NormalizedDeltaRotator(Reference, CurrentActorRotation);
+    const FVector Velocity = Character->GetVelocity();
+    const FRotator& Reference =
+        Velocity.SizeSquared() > MovingSpeedSquared ? PreviousActorRotation : CurrentActorRotation;
+    // The yaw of FRotator::NormalizedDeltaRotator(Reference, CurrentActorRotation), the only axis used.
+    const double DeltaYaw = FRotator::NormalizeAxis(Reference.Yaw - CurrentActorRotation.Yaw);
     // A DeltaTime of 0 or a subnormal one gives an infinite or NaN input, which the smoothing would
     // keep for good: such a frame counts as no turn.
-    float TurnInput = float(Delta.Yaw / double(DeltaTime)) * TurnInputScale;
+    float TurnInput = float(DeltaYaw / double(DeltaTime)) * TurnInputScale;
     if (!std::isfinite(TurnInput))
     {
         TurnInput = 0.f;
@@ -109,7 +126,7 @@ void ULeaningComponentBase::UpdateLean(const float DeltaTime)
     // Looking well to the side while not walking at about walking speed: no lean into the turn.
     if (AngleCalculation == On && OverallAngle > 2)
     {
-        const float Speed = float(Character->GetVelocity().Size());
+        const float Speed = float(Velocity.Size());
         if (FMath::Abs(double(Speed) - double(Movement->MaxWalkSpeed)) > WalkSpeedTolerance)
         {
             TurnInput = 0.f;

@@ -140,6 +140,7 @@ TEST(ObjectSystem, WeakPointersReadNullOnceFlaggedAndObjectPointersOnceFreed)
     TWeakObjectPtr<UTestThing> Weak(Inner);
     TObjectPtr<UTestThing> Strong(Inner);
     EXPECT_EQ(Weak.Get(), Inner);
+    EXPECT_EQ(Strong.GetValid(), Inner);
     EXPECT_TRUE(IsValid(Inner));
 
     Inner->MarkAsGarbage();
@@ -147,9 +148,11 @@ TEST(ObjectSystem, WeakPointersReadNullOnceFlaggedAndObjectPointersOnceFreed)
     EXPECT_EQ(Weak.Get(), nullptr);
     EXPECT_TRUE(Weak.IsStale());
     EXPECT_EQ(Strong.Get(), Inner) << "flagged objects live until collected";
+    EXPECT_EQ(Strong.GetValid(), nullptr);
 
     EXPECT_EQ(CollectGarbage(), 1);
     EXPECT_EQ(Strong.Get(), nullptr);
+    EXPECT_EQ(Strong.GetValid(), nullptr);
     EXPECT_EQ(UTestThing::Destroyed, 1);
 
     // A reused slot does not revive an old pointer.
@@ -164,6 +167,21 @@ TEST(ObjectSystem, WeakPointersReadNullOnceFlaggedAndObjectPointersOnceFreed)
     EXPECT_EQ(UTestThing::BeganDestroy, 3);
     EXPECT_EQ(ReusedPtr.Get(), nullptr);
     EXPECT_FALSE(IsValid(nullptr));
+}
+
+TEST(ObjectSystem, WeakPointersFollowTheGarbageFlagBothWays)
+{
+    UTestThing* Thing = NewObject<UTestThing>(nullptr);
+    const TWeakObjectPtr<UTestThing> Weak(Thing);
+    Thing->SetFlags(RF_Transient | RF_Garbage);
+    EXPECT_EQ(Weak.Get(), nullptr);
+    Thing->ClearFlags(RF_Transient);
+    EXPECT_EQ(Weak.Get(), nullptr) << "another flag cleared";
+    Thing->ClearFlags(RF_Garbage);
+    EXPECT_EQ(Weak.Get(), Thing);
+    Thing->MarkAsGarbage();
+    EXPECT_EQ(Weak.Get(), nullptr);
+    CollectGarbage();
 }
 
 TEST(ObjectSystem, DefaultObjectIsCreatedOnce)

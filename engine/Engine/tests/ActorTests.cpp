@@ -77,6 +77,22 @@ TEST_F(ActorTest, ComponentsAreListedInCreationOrderAndFoundByClass)
     EXPECT_EQ(Actor->FindComponentByClass<UTestLogComponent>(), Actor->Second.Get());
 }
 
+TEST_F(ActorTest, AComponentsOwnerIsTheNearestActorInItsOuterChain)
+{
+    AActor* Actor = World->SpawnActor<AActor>();
+    USceneComponent* Outer = NewObject<USceneComponent>(Actor);
+    USceneComponent* Nested = NewObject<USceneComponent>(Outer);
+    EXPECT_EQ(Nested->GetOwner(), Actor);
+    EXPECT_EQ(Nested->GetWorld(), World);
+    // Without an actor among its outers: no owner, and the outer chain's world.
+    USceneComponent* Loose = NewObject<USceneComponent>(World);
+    EXPECT_EQ(Loose->GetOwner(), nullptr);
+    EXPECT_EQ(Loose->GetWorld(), World);
+    USceneComponent* TopLevel = NewObject<USceneComponent>(nullptr);
+    EXPECT_EQ(TopLevel->GetWorld(), nullptr);
+    TopLevel->MarkAsGarbage();
+}
+
 TEST_F(ActorTest, ComponentNamesAreUniqueWithinTheirActor)
 {
     AActor* Actor = World->SpawnActor<AActor>();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Containers/SmallBlockAllocator.h"
 #include "CoreTypes.h"
 
 #include <algorithm>
@@ -9,7 +10,8 @@
 #include <vector>
 
 // Dynamic array with int32 indices. Indexing out of range is a programming error (asserted);
-// callers that take lengths from content test IsValidIndex first.
+// callers that take lengths from content test IsValidIndex first. Small buffers come from the
+// small-block allocator.
 template <typename T> class TArray
 {
 public:
@@ -91,5 +93,5 @@ public:
     bool operator==(const TArray& Other) const = default;
 
 private:
-    std::vector<T> Data;
+    std::vector<T, TContainerAllocator<T>> Data;
 };

@@ -1,5 +1,6 @@
 #include "UObject/Object.h"
 
+#include "ObjectAllocator.h"
 #include "ObjectsByOuter.h"
 
 #include "UObject/Class.h"
@@ -50,11 +51,13 @@ struct FObjectConstruction
                               UClass* ObjectClass, UClass::ClassConstructorType Constructor, size_t Size,
                               size_t Alignment)
     {
-        if (Alignment > MaxAlignment)
+        if (Alignment > FObjectAllocator::MaxAlignment)
         {
             Fatal("an object class asks for more alignment than the engine gives");
         }
-        void* Memory = ::operator new(Size, std::align_val_t(MaxAlignment));
+        // One pool a constructor and size: the objects of a class lie together.
+        void* Memory =
+            FObjectAllocator::Get().Allocate(reinterpret_cast<const void*>(Constructor), Size, Alignment);
         std::memset(Memory, 0, Size);
         FObjectInitializer Initializer(ObjectClass, Outer, Name, Flags);
         GetInitializerStack().push_back(&Initializer);
@@ -69,44 +72,38 @@ struct FObjectConstruction
         return Object;
     }
 
-    // Every object's memory has this alignment, so that freeing never needs its class, which may
-    // be freed first at shutdown.
-    static constexpr size_t MaxAlignment = 64;
-
+    // Freeing never needs the object's class, which may be freed first at shutdown.
     static void Destroy(UObject* Object)
     {
         Object->~UObject();
-        ::operator delete(static_cast<void*>(Object), std::align_val_t(MaxAlignment));
+        FObjectAllocator::Get().Free(Object);
     }
 
     static void SetClass(UObject* Object, UClass* Class) { Object->ClassPrivate = Class; }
 };
 
-FUObjectArray& FUObjectArray::Create()
+int32 FUObjectArray::AllocateIndex(UObject* Object, bool bGarbage)
 {
-    static FUObjectArray* Created = new FUObjectArray;
-    static FObjectArrayShutdown Shutdown{Created};
-    Instance = Created;
-    return *Instance;
-}
-
-int32 FUObjectArray::AllocateIndex(UObject* Object)
-{
+    // Made with the first object: at exit it frees what is left before anything made earlier is
+    // destroyed.
+    static FObjectArrayShutdown Shutdown{this};
     ++NumLive;
     if (!FreeSlots.IsEmpty())
     {
         const int32 Index = FreeSlots.Last();
         FreeSlots.RemoveAt(FreeSlots.Num() - 1);
         Items[Index].Object = Object;
+        Items[Index].bGarbage = bGarbage;
         return Index;
     }
-    return Items.Add(FItem{Object, 1});
+    return Items.Add(FItem{Object, 1, bGarbage});
 }
 
 void FUObjectArray::FreeIndex(int32 Index)
 {
     --NumLive;
     Items[Index].Object = nullptr;
+    Items[Index].bGarbage = false;
     ++Items[Index].SerialNumber;
     FreeSlots.Add(Index);
 }
@@ -145,7 +142,7 @@ UObject::UObject(const FObjectInitializer& ObjectInitializer)
       ClassPrivate(ObjectInitializer.GetClass()), ObjectFlags(ObjectInitializer.GetFlags())
 {
     ObjectInitializer.Obj = this;
-    InternalIndex = FUObjectArray::Get().AllocateIndex(this);
+    InternalIndex = FUObjectArray::Get().AllocateIndex(this, IsGarbage());
     FObjectsByOuter::Get().Add(this);
 }
 

@@ -3,6 +3,7 @@
 #include "Containers/String.h"
 #include "CoreTypes.h"
 #include "Names/Name.h"
+#include "UObject/ObjectArray.h"
 #include "UObject/ObjectMacros.h"
 
 class UClass;
@@ -39,8 +40,16 @@ public:
 
     EObjectFlags GetFlags() const { return ObjectFlags; }
     bool HasAnyFlags(EObjectFlags Flags) const { return EnumHasAnyFlags(ObjectFlags, Flags); }
-    void SetFlags(EObjectFlags Flags) { ObjectFlags |= Flags; }
-    void ClearFlags(EObjectFlags Flags) { ObjectFlags &= ~Flags; }
+    void SetFlags(EObjectFlags Flags)
+    {
+        ObjectFlags |= Flags;
+        NoteGarbageFlag(Flags);
+    }
+    void ClearFlags(EObjectFlags Flags)
+    {
+        ObjectFlags &= ~Flags;
+        NoteGarbageFlag(Flags);
+    }
 
     // Flags the object for destruction; the next garbage collection frees it.
     void MarkAsGarbage() { SetFlags(RF_Garbage); }
@@ -61,6 +70,15 @@ public:
     virtual void ProcessEvent(UFunction* Function, void* Parms);
 
 private:
+    // The object array keeps a copy of the garbage flag, which weak pointers read.
+    void NoteGarbageFlag(EObjectFlags Changed)
+    {
+        if (EnumHasAnyFlags(Changed, RF_Garbage))
+        {
+            FUObjectArray::Get().SetGarbage(InternalIndex, IsGarbage());
+        }
+    }
+
     friend class FUObjectArray;
     friend class FObjectsByOuter;
     friend struct FObjectConstruction;

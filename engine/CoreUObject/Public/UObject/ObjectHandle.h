@@ -19,16 +19,10 @@ public:
     }
 
     // The object while it exists, whether or not it is flagged as garbage.
-    UObject* ResolveEvenIfGarbage() const
-    {
-        return Index == INDEX_NONE ? nullptr : FUObjectArray::Get().Resolve(Index, SerialNumber);
-    }
+    // A null handle (index INDEX_NONE) is outside the array: it reads null.
+    UObject* ResolveEvenIfGarbage() const { return FUObjectArray::Get().Resolve(Index, SerialNumber); }
     // The object while it exists and is not flagged as garbage.
-    UObject* Resolve() const
-    {
-        UObject* Object = ResolveEvenIfGarbage();
-        return Object && !Object->IsGarbage() ? Object : nullptr;
-    }
+    UObject* Resolve() const { return FUObjectArray::Get().ResolveUnflagged(Index, SerialNumber); }
     bool IsNull() const { return Index == INDEX_NONE; }
 
     bool operator==(const FObjectHandle& Other) const = default;

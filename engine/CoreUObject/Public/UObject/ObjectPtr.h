@@ -15,6 +15,9 @@ public:
     TObjectPtr(T* Object) : Handle(Object) {}
 
     T* Get() const { return static_cast<T*>(Handle.ResolveEvenIfGarbage()); }
+    // The object when IsValid would hold for it, else null; tells it from the object array alone,
+    // without reading the object.
+    T* GetValid() const { return static_cast<T*>(Handle.Resolve()); }
     operator T*() const { return Get(); }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }

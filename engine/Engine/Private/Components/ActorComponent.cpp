@@ -9,18 +9,16 @@ IMPLEMENT_ENGINE_CLASS(UActorComponent, "/Script/Engine", "ActorComponent",
                            CLASS_DefaultToInstanced | CLASS_HasInstancedReference,
                        EClassCastFlags::UActorComponent, "Engine")
 
-UActorComponent::UActorComponent(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer) {}
-
-AActor* UActorComponent::GetOwner() const
+UActorComponent::UActorComponent(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
 {
     for (UObject* Outer = GetOuter(); Outer; Outer = Outer->GetOuter())
     {
         if (AActor* Actor = Cast<AActor>(Outer))
         {
-            return Actor;
+            OwnerPrivate = Actor;
+            break;
         }
     }
-    return nullptr;
 }
 
 UWorld* UActorComponent::GetWorld() const

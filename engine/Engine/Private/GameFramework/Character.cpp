@@ -18,11 +18,11 @@ ACharacter::ACharacter(const FObjectInitializer& ObjectInitializer) : Super(Obje
 
 FVector ACharacter::GetVelocity() const
 {
-    const USceneComponent* Root = GetRootComponent();
-    if (IsValid(Root) && Root->IsSimulatingPhysics())
+    const USceneComponent* Root = GetValidRootComponent();
+    if (Root && Root->IsSimulatingPhysics())
     {
         return Root->GetPhysicsLinearVelocity();
     }
-    const UCharacterMovementComponent* Movement = GetCharacterMovement();
-    return IsValid(Movement) ? Movement->Velocity : FVector::ZeroVector;
+    const UCharacterMovementComponent* Movement = CharacterMovement.GetValid();
+    return Movement ? Movement->Velocity : FVector::ZeroVector;
 }

@@ -27,8 +27,9 @@ public:
     EComponentCreationMethod CreationMethod = EComponentCreationMethod::Native;
     TArray<FName> ComponentTags;
 
-    // The nearest actor in the outer chain, or null.
-    AActor* GetOwner() const;
+    // The nearest actor in the outer chain, or null. Outers never change, so it is found once, as
+    // the component is made.
+    AActor* GetOwner() const { return OwnerPrivate; }
     // The owner's world; without an owner, the outer chain's.
     UWorld* GetWorld() const override;
 
@@ -79,6 +80,8 @@ private:
     // Unregistering, leaving the owner's lists; shared by destruction and collection.
     void LeaveFramework();
 
+    // Outlives the component: garbage collection frees what is inside an object first.
+    AActor* OwnerPrivate = nullptr;
     TObjectPtr<UWorld> RegisteredWorld;
     // Position in the registered world's tick list, INDEX_NONE when not in it; kept by the world.
     int32 TickSlot = INDEX_NONE;

@@ -21,6 +21,8 @@ public:
     AActor(const FObjectInitializer& ObjectInitializer = FObjectInitializer::Get());
 
     USceneComponent* GetRootComponent() const { return RootComponent.Get(); }
+    // The root when IsValid holds for it, else null.
+    USceneComponent* GetValidRootComponent() const { return RootComponent.GetValid(); }
     // Only null or a component of this actor becomes the root; anything else is ignored.
     void SetRootComponent(USceneComponent* NewRootComponent);
 
