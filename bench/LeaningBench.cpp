@@ -305,6 +305,10 @@ inline void FloorUpdate(FFloorCharacter& C, const float DeltaTime, const float W
     const double ReferenceYaw = SpeedSquared > 10000.0 ? C.PreviousYaw : C.CurrentYaw;
     const double DeltaYaw = FloorNormalizeAxis(ReferenceYaw - C.CurrentYaw);
     float TurnInput = float(DeltaYaw / double(DeltaTime)) * 0.14285715f;
+    if (!std::isfinite(TurnInput))
+    {
+        TurnInput = 0.f;
+    }
     if (C.bAngleCalculation && C.OverallAngle > 2)
     {
         const float Speed = float(std::sqrt(SpeedSquared));
