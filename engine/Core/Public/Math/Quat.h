@@ -7,6 +7,10 @@
 
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // A quaternion of doubles: vector part (X, Y, Z), scalar part W. As a rotation by Angle radians
 // about a unit Axis it is (Axis * sin(Angle / 2), cos(Angle / 2)).
 // Nothing here normalises on its own: products, conjugates and rotated vectors use the
@@ -32,34 +36,67 @@ struct FQuat
 
     static const FQuat Identity;
 
-    // Hamilton product: A * B rotates by B first, then by A.
-    constexpr FQuat operator*(const FQuat& B) const
+    // Hamilton product: A * B rotates by B first, then by A. Each component sums its four
+    // products left to right, in the order written here, whatever the instruction set.
+    FORCEINLINE constexpr FQuat operator*(const FQuat& B) const
     {
+#if defined(__SSE2__)
+        if (!std::is_constant_evaluated())
+        {
+            return MultiplyPairs<false>(*this, B);
+        }
+#endif
         return FQuat(W * B.X + X * B.W + Y * B.Z - Z * B.Y, W * B.Y - X * B.Z + Y * B.W + Z * B.X,
                      W * B.Z + X * B.Y - Y * B.X + Z * B.W, W * B.W - X * B.X - Y * B.Y - Z * B.Z);
+    }
+    // A.Conjugate() * B, to the bit, without forming the conjugate first.
+    FORCEINLINE static constexpr FQuat ConjugateMultiply(const FQuat& A, const FQuat& B)
+    {
+#if defined(__SSE2__)
+        if (!std::is_constant_evaluated())
+        {
+            return MultiplyPairs<true>(A, B);
+        }
+#endif
+        return A.Conjugate() * B;
     }
     constexpr FQuat operator*(const double Scale) const
     {
         return FQuat(X * Scale, Y * Scale, Z * Scale, W * Scale);
     }
 
-    constexpr bool operator==(const FQuat& Q) const { return X == Q.X && Y == Q.Y && Z == Q.Z && W == Q.W; }
-    constexpr bool operator!=(const FQuat& Q) const { return !(*this == Q); }
+    constexpr bool operator==(const FQuat& Q) const
+    {
+        return X == Q.X && Y == Q.Y && Z == Q.Z && W == Q.W;
+    }
+    constexpr bool operator!=(const FQuat& Q) const
+    {
+        return !(*this == Q);
+    }
 
     // (-X, -Y, -Z, W); not divided by the squared length, so it inverts only a unit quaternion.
-    constexpr FQuat Conjugate() const { return FQuat(-X, -Y, -Z, W); }
+    constexpr FQuat Conjugate() const
+    {
+        return FQuat(-X, -Y, -Z, W);
+    }
 
     // With u = (X, Y, Z): t = 2 (u x V), result V + W t + u x t. For a non-unit quaternion the
     // same formula applies unchanged (it then also scales and skews).
-    constexpr FVector RotateVector(const FVector& V) const
+    FORCEINLINE constexpr FVector RotateVector(const FVector& V) const
     {
         const FVector U(X, Y, Z);
         const FVector T = FVector::CrossProduct(U, V) * 2.0;
         return V + T * W + FVector::CrossProduct(U, T);
     }
-    constexpr FVector UnrotateVector(const FVector& V) const { return Conjugate().RotateVector(V); }
+    FORCEINLINE constexpr FVector UnrotateVector(const FVector& V) const
+    {
+        return Conjugate().RotateVector(V);
+    }
 
-    constexpr double SizeSquared() const { return X * X + Y * Y + Z * Z + W * W; }
+    constexpr double SizeSquared() const
+    {
+        return X * X + Y * Y + Z * Z + W * W;
+    }
     double Size() const;
 
     // Scales to unit length; a squared length at or below Tolerance (or a NaN) gives the identity.
@@ -77,6 +114,50 @@ struct FQuat
 
     // The same rotation within Tolerance per component: Q and -Q count as equal.
     bool Equals(const FQuat& Q, double Tolerance = KINDA_SMALL_NUMBER) const;
+
+private:
+#if defined(__SSE2__)
+    // The product with (X, Y) and (Z, W) in one register each. A sign moves exactly between the
+    // factors and between adding and subtracting, so each lane computes its component with the
+    // same roundings, in the same order, as the scalar formula. With bConjugateA, A's vector
+    // part counts as negated.
+    template <bool bConjugateA> FORCEINLINE static FQuat MultiplyPairs(const FQuat& A, const FQuat& B)
+    {
+        const __m128d AXY = _mm_loadu_pd(&A.X);
+        const __m128d AZW = _mm_loadu_pd(&A.Z);
+        const __m128d BXY = _mm_loadu_pd(&B.X);
+        const __m128d BZW = _mm_loadu_pd(&B.Z);
+        const __m128d BYX = _mm_shuffle_pd(BXY, BXY, 1);
+        const __m128d BWZ = _mm_shuffle_pd(BZW, BZW, 1);
+
+        // Sign masks for the low lane, the high lane and both (_mm_set_pd takes high, low).
+        const __m128d Low = _mm_set_pd(0.0, -0.0);
+        const __m128d High = _mm_set_pd(-0.0, 0.0);
+        const __m128d Both = _mm_set1_pd(-0.0);
+        const __m128d AWW = _mm_unpackhi_pd(AZW, AZW);
+        const __m128d AXX = _mm_unpacklo_pd(AXY, AXY);
+        const __m128d AYY = _mm_unpackhi_pd(AXY, AXY);
+        const __m128d AZZ = _mm_unpacklo_pd(AZW, AZW);
+        // (X, -X), (Y, Y), (-Z, Z) for the (X, Y) lanes; (-Y, -Y), (Z, -Z) for the (Z, W) lanes.
+        const __m128d X1 = _mm_xor_pd(AXX, bConjugateA ? Low : High);
+        const __m128d Y1 = bConjugateA ? _mm_xor_pd(AYY, Both) : AYY;
+        const __m128d Z1 = _mm_xor_pd(AZZ, bConjugateA ? High : Low);
+        const __m128d Y2 = bConjugateA ? AYY : _mm_xor_pd(AYY, Both);
+        const __m128d Z2 = _mm_xor_pd(AZZ, bConjugateA ? Low : High);
+
+        __m128d XY = _mm_add_pd(_mm_mul_pd(AWW, BXY), _mm_mul_pd(X1, BWZ));
+        XY = _mm_add_pd(XY, _mm_mul_pd(Y1, BZW));
+        XY = _mm_add_pd(XY, _mm_mul_pd(Z1, BYX));
+        __m128d ZW = _mm_add_pd(_mm_mul_pd(AWW, BZW), _mm_mul_pd(X1, BYX));
+        ZW = _mm_add_pd(ZW, _mm_mul_pd(Y2, BXY));
+        ZW = _mm_add_pd(ZW, _mm_mul_pd(Z2, BWZ));
+
+        FQuat Result;
+        _mm_storeu_pd(&Result.X, XY);
+        _mm_storeu_pd(&Result.Z, ZW);
+        return Result;
+    }
+#endif
 };
 
 inline constexpr FQuat FQuat::Identity(0.0, 0.0, 0.0, 1.0);

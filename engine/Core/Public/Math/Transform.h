@@ -46,27 +46,52 @@ struct FTransform
     // rotation that of the product with its axes unit-scaled, each axis turned by the sign of
     // its scale component, normalised; the translation the product's origin. A composition that
     // scales along axes a rotation has mixed cannot be held exactly in one transform.
-    FTransform operator*(const FTransform& A) const;
+    FORCEINLINE FTransform operator*(const FTransform& A) const
+    {
+        if (HasNegativeComponent(Scale3D) || HasNegativeComponent(A.Scale3D)) [[unlikely]]
+        {
+            return MultiplyAsMatrices(*this, A);
+        }
+        return FTransform(A.Rotation * Rotation,
+                          A.Rotation.RotateVector(A.Scale3D * Translation) + A.Translation,
+                          Scale3D * A.Scale3D);
+    }
 
-    FVector TransformPosition(const FVector& V) const
+    FORCEINLINE FVector TransformPosition(const FVector& V) const
     {
         return Rotation.RotateVector(Scale3D * V) + Translation;
     }
     FVector TransformVector(const FVector& V) const { return Rotation.RotateVector(Scale3D * V); }
     // Rotation.Conjugate().RotateVector(V - Translation) * the safe reciprocal of Scale3D: undoes
     // TransformPosition for a unit rotation; a scale component at or below SMALL_NUMBER gives 0.
-    FVector InverseTransformPosition(const FVector& V) const;
+    FORCEINLINE FVector InverseTransformPosition(const FVector& V) const
+    {
+        return Rotation.UnrotateVector(V - Translation) * GetSafeScaleReciprocal(Scale3D);
+    }
     // Rotation * Q and Rotation.Conjugate() * Q; neither is normalised.
-    FQuat TransformRotation(const FQuat& Q) const { return Rotation * Q; }
-    FQuat InverseTransformRotation(const FQuat& Q) const { return Rotation.Conjugate() * Q; }
+    FORCEINLINE FQuat TransformRotation(const FQuat& Q) const { return Rotation * Q; }
+    FORCEINLINE FQuat InverseTransformRotation(const FQuat& Q) const
+    {
+        return FQuat::ConjugateMultiply(Rotation, Q);
+    }
 
     FRotator Rotator() const { return Rotation.Rotator(); }
 
     // Rows: the rotation's axes times the scale components; origin: the translation.
     FMatrix ToMatrixWithScale() const;
 
-    // Per component 0 where |S| <= Tolerance (compared in double precision), else 1 / S.
-    static FVector GetSafeScaleReciprocal(const FVector& Scale, double Tolerance = SMALL_NUMBER);
+    // Per component 0 where |S| <= Tolerance (compared in double precision), else 1 / S; a NaN
+    // gives a NaN.
+    FORCEINLINE static FVector GetSafeScaleReciprocal(const FVector& Scale,
+                                                      const double Tolerance = SMALL_NUMBER)
+    {
+        return FVector(GetSafeScaleReciprocal(Scale.X, Tolerance), GetSafeScaleReciprocal(Scale.Y, Tolerance),
+                       GetSafeScaleReciprocal(Scale.Z, Tolerance));
+    }
+    FORCEINLINE static double GetSafeScaleReciprocal(const double S, const double Tolerance = SMALL_NUMBER)
+    {
+        return FMath::Abs(S) <= Tolerance ? 0.0 : 1.0 / S;
+    }
 
     bool Equals(const FTransform& Other, double Tolerance = KINDA_SMALL_NUMBER) const
     {
@@ -78,6 +103,14 @@ struct FTransform
         return Rotation == Other.Rotation && Translation == Other.Translation && Scale3D == Other.Scale3D;
     }
     constexpr bool operator!=(const FTransform& Other) const { return !(*this == Other); }
+
+private:
+    FORCEINLINE static bool HasNegativeComponent(const FVector& V)
+    {
+        return V.X < 0.0 || V.Y < 0.0 || V.Z < 0.0;
+    }
+    // The product when a scale is negative; rare, so kept out of line.
+    static FTransform MultiplyAsMatrices(const FTransform& C, const FTransform& A);
 };
 
 inline constexpr FTransform FTransform::Identity;
