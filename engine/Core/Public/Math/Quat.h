@@ -117,10 +117,9 @@ struct FQuat
 
 private:
 #if defined(__SSE2__)
-    // The product with (X, Y) and (Z, W) in one register each. A sign moves exactly between the
-    // factors and between adding and subtracting, so each lane computes its component with the
-    // same roundings, in the same order, as the scalar formula. With bConjugateA, A's vector
-    // part counts as negated.
+    // The product with (X, Y) and (Z, W) in one register each: each lane sums its component's
+    // products in the scalar formula's order. Only signs move, and exactly: (-a) * b is
+    // -(a * b), and s + (-p) is s - p. With bConjugateA, A's vector part counts as negated.
     template <bool bConjugateA> FORCEINLINE static FQuat MultiplyPairs(const FQuat& A, const FQuat& B)
     {
         const __m128d AXY = _mm_loadu_pd(&A.X);
@@ -130,27 +129,23 @@ private:
         const __m128d BYX = _mm_shuffle_pd(BXY, BXY, 1);
         const __m128d BWZ = _mm_shuffle_pd(BZW, BZW, 1);
 
-        // Sign masks for the low lane, the high lane and both (_mm_set_pd takes high, low).
+        // Sign masks for the low and the high lane (_mm_set_pd takes high, low).
         const __m128d Low = _mm_set_pd(0.0, -0.0);
         const __m128d High = _mm_set_pd(-0.0, 0.0);
-        const __m128d Both = _mm_set1_pd(-0.0);
         const __m128d AWW = _mm_unpackhi_pd(AZW, AZW);
         const __m128d AXX = _mm_unpacklo_pd(AXY, AXY);
         const __m128d AYY = _mm_unpackhi_pd(AXY, AXY);
         const __m128d AZZ = _mm_unpacklo_pd(AZW, AZW);
-        // (X, -X), (Y, Y), (-Z, Z) for the (X, Y) lanes; (-Y, -Y), (Z, -Z) for the (Z, W) lanes.
+        // (X, -X) and (-Z, Z), negated for the conjugate; Y's signs are in the add or subtract.
         const __m128d X1 = _mm_xor_pd(AXX, bConjugateA ? Low : High);
-        const __m128d Y1 = bConjugateA ? _mm_xor_pd(AYY, Both) : AYY;
         const __m128d Z1 = _mm_xor_pd(AZZ, bConjugateA ? High : Low);
-        const __m128d Y2 = bConjugateA ? AYY : _mm_xor_pd(AYY, Both);
-        const __m128d Z2 = _mm_xor_pd(AZZ, bConjugateA ? Low : High);
 
         __m128d XY = _mm_add_pd(_mm_mul_pd(AWW, BXY), _mm_mul_pd(X1, BWZ));
-        XY = _mm_add_pd(XY, _mm_mul_pd(Y1, BZW));
+        XY = bConjugateA ? _mm_sub_pd(XY, _mm_mul_pd(AYY, BZW)) : _mm_add_pd(XY, _mm_mul_pd(AYY, BZW));
         XY = _mm_add_pd(XY, _mm_mul_pd(Z1, BYX));
         __m128d ZW = _mm_add_pd(_mm_mul_pd(AWW, BZW), _mm_mul_pd(X1, BYX));
-        ZW = _mm_add_pd(ZW, _mm_mul_pd(Y2, BXY));
-        ZW = _mm_add_pd(ZW, _mm_mul_pd(Z2, BWZ));
+        ZW = bConjugateA ? _mm_add_pd(ZW, _mm_mul_pd(AYY, BXY)) : _mm_sub_pd(ZW, _mm_mul_pd(AYY, BXY));
+        ZW = _mm_sub_pd(ZW, _mm_mul_pd(Z1, BWZ));
 
         FQuat Result;
         _mm_storeu_pd(&Result.X, XY);
