@@ -5,7 +5,7 @@ FTransform::FTransform(const FRotator& InRotation)
 {
 }
 
-FTransform FTransform::MultiplyAsMatrices(const FTransform& C, const FTransform& A)
+FTransform FTransform::MultiplyAsMatrices(const FTransform C, const FTransform A)
 {
     const FVector Scale = C.Scale3D * A.Scale3D;
     FMatrix Product = C.ToMatrixWithScale() * A.ToMatrixWithScale();

@@ -109,8 +109,9 @@ private:
     {
         return V.X < 0.0 || V.Y < 0.0 || V.Z < 0.0;
     }
-    // The product when a scale is negative; rare, so kept out of line.
-    static FTransform MultiplyAsMatrices(const FTransform& C, const FTransform& A);
+    // The product when a scale is negative; rare, so kept out of line. By value, so that a
+    // caller's transforms need no address and can stay in registers.
+    static FTransform MultiplyAsMatrices(FTransform C, FTransform A);
 };
 
 inline constexpr FTransform FTransform::Identity;
