@@ -85,8 +85,20 @@ struct FTransform
     FORCEINLINE static FVector GetSafeScaleReciprocal(const FVector& Scale,
                                                       const double Tolerance = SMALL_NUMBER)
     {
+#if defined(__SSE2__)
+        // X and Y in one division; a quotient of a tiny scale is computed and then dropped.
+        const __m128d SXY = _mm_loadu_pd(&Scale.X);
+        const __m128d Magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), SXY);
+        const __m128d Tiny = _mm_cmple_pd(Magnitude, _mm_set1_pd(Tolerance));
+        const __m128d RXY = _mm_andnot_pd(Tiny, _mm_div_pd(_mm_set1_pd(1.0), SXY));
+        FVector Result;
+        _mm_storeu_pd(&Result.X, RXY);
+        Result.Z = GetSafeScaleReciprocal(Scale.Z, Tolerance);
+        return Result;
+#else
         return FVector(GetSafeScaleReciprocal(Scale.X, Tolerance), GetSafeScaleReciprocal(Scale.Y, Tolerance),
                        GetSafeScaleReciprocal(Scale.Z, Tolerance));
+#endif
     }
     FORCEINLINE static double GetSafeScaleReciprocal(const double S, const double Tolerance = SMALL_NUMBER)
     {
@@ -102,7 +114,10 @@ struct FTransform
     {
         return Rotation == Other.Rotation && Translation == Other.Translation && Scale3D == Other.Scale3D;
     }
-    constexpr bool operator!=(const FTransform& Other) const { return !(*this == Other); }
+    constexpr bool operator!=(const FTransform& Other) const
+    {
+        return !(*this == Other);
+    }
 
 private:
     FORCEINLINE static bool HasNegativeComponent(const FVector& V)
