@@ -37,7 +37,8 @@ struct FQuat
     static const FQuat Identity;
 
     // Hamilton product: A * B rotates by B first, then by A. Each component sums its four
-    // products left to right, in the order written here, whatever the instruction set.
+    // products left to right, in the order written here, whatever the instruction set (only a
+    // NaN's sign and payload are not fixed).
     FORCEINLINE constexpr FQuat operator*(const FQuat& B) const
     {
 #if defined(__SSE2__)
