@@ -85,20 +85,12 @@ struct FTransform
     FORCEINLINE static FVector GetSafeScaleReciprocal(const FVector& Scale,
                                                       const double Tolerance = SMALL_NUMBER)
     {
-#if defined(__SSE2__)
-        // X and Y in one division; a quotient of a tiny scale is computed and then dropped.
-        const __m128d SXY = _mm_loadu_pd(&Scale.X);
-        const __m128d Magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), SXY);
-        const __m128d Tiny = _mm_cmple_pd(Magnitude, _mm_set1_pd(Tolerance));
-        const __m128d RXY = _mm_andnot_pd(Tiny, _mm_div_pd(_mm_set1_pd(1.0), SXY));
-        FVector Result;
-        _mm_storeu_pd(&Result.X, RXY);
-        Result.Z = GetSafeScaleReciprocal(Scale.Z, Tolerance);
-        return Result;
-#else
+        if constexpr (bMathUsesSSE2)
+        {
+            return SafeScaleReciprocalPairs(Scale, Tolerance);
+        }
         return FVector(GetSafeScaleReciprocal(Scale.X, Tolerance), GetSafeScaleReciprocal(Scale.Y, Tolerance),
                        GetSafeScaleReciprocal(Scale.Z, Tolerance));
-#endif
     }
     FORCEINLINE static double GetSafeScaleReciprocal(const double S, const double Tolerance = SMALL_NUMBER)
     {
@@ -114,21 +106,34 @@ struct FTransform
     {
         return Rotation == Other.Rotation && Translation == Other.Translation && Scale3D == Other.Scale3D;
     }
-    constexpr bool operator!=(const FTransform& Other) const
-    {
-        return !(*this == Other);
-    }
+    constexpr bool operator!=(const FTransform& Other) const { return !(*this == Other); }
 
 private:
     FORCEINLINE static bool HasNegativeComponent(const FVector& V)
     {
         return V.X < 0.0 || V.Y < 0.0 || V.Z < 0.0;
     }
+    // X and Y in one division; a quotient of a tiny scale is computed and then dropped.
+    static FVector SafeScaleReciprocalPairs(const FVector& Scale, double Tolerance);
     // The product when a scale is negative; rare, so kept out of line. By value, so that a
     // caller's transforms need no address and can stay in registers.
     static FTransform MultiplyAsMatrices(FTransform C, FTransform A);
 };
 
 inline constexpr FTransform FTransform::Identity;
+
+#if defined(__SSE2__)
+FORCEINLINE FVector FTransform::SafeScaleReciprocalPairs(const FVector& Scale, const double Tolerance)
+{
+    const __m128d SXY = _mm_loadu_pd(&Scale.X);
+    const __m128d Magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), SXY);
+    const __m128d Tiny = _mm_cmple_pd(Magnitude, _mm_set1_pd(Tolerance));
+    const __m128d RXY = _mm_andnot_pd(Tiny, _mm_div_pd(_mm_set1_pd(1.0), SXY));
+    FVector Result;
+    _mm_storeu_pd(&Result.X, RXY);
+    Result.Z = GetSafeScaleReciprocal(Scale.Z, Tolerance);
+    return Result;
+}
+#endif
 
 static_assert(std::is_trivially_copyable_v<FTransform>);
