@@ -5,9 +5,10 @@
 //
 // Timing: the figures are single nanoseconds on a shared machine, so each benchmark iteration is
 // one short sample (a few microseconds, well inside a scheduler time slice), timed on its own, and
-// per_call is the fastest sample of the repetition less the cost of reading the clock. A sample
-// that another process or an interrupt cut into is slower and so never counts. Both sides run the
-// same loop over inputs of the same size and layout, all in the first-level cache.
+// per_call comes from the 1st percentile of the repetition's samples (see RunTimedSamples). A
+// sample that another process or an interrupt cut into is slower and so never counts. Both sides
+// run the same loop over inputs of the same size and layout, at the same addresses modulo 4 KiB,
+// all in the first-level cache.
 
 #include "AllocationCounter.h"
 #include "Components/SkeletalMeshComponent.h"
@@ -225,33 +226,85 @@ double ClockCost()
     return Cost;
 }
 
-// Runs Sample once per benchmark iteration, timing each run, and reports the fastest run per
-// call (in seconds) and the allocations per call.
+// Runs Sample once per benchmark iteration, timing each run, and reports a fast run per call (in
+// seconds): the 1st percentile of the runs, less the clock's cost. The very fastest runs are not
+// used: on this shared machine a fraction of a percent of them come out up to a quarter faster
+// than the rest, in bursts, so the minimum would depend on whether a burst fell in a benchmark.
 template <typename TSample>
 void RunTimedSamples(benchmark::State& State, const double CallsPerSample, TSample&& Sample)
 {
     const double Cost = ClockCost();
-    double Fastest = std::numeric_limits<double>::infinity();
+    std::vector<double> Seconds;
+    Seconds.reserve(size_t(State.max_iterations));
     const FAllocationScope Allocations;
     for (auto _ : State)
     {
         const FClock::time_point Start = FClock::now();
         Sample();
         const FClock::time_point End = FClock::now();
-        Fastest = std::min(Fastest, std::chrono::duration<double>(End - Start).count());
+        Seconds.push_back(std::chrono::duration<double>(End - Start).count());
     }
-    State.counters["per_call"] = std::max(Fastest - Cost, 0.0) / CallsPerSample;
-    State.counters["allocs_per_call"] =
-        double(Allocations.Count()) / (double(State.iterations()) * CallsPerSample);
+    // Counted before the counters below allocate.
+    const double Allocated = double(Allocations.Count());
+    if (Seconds.empty())
+    {
+        return;
+    }
+    const auto Percentile = Seconds.begin() + std::ptrdiff_t(Seconds.size() / 100);
+    std::nth_element(Seconds.begin(), Percentile, Seconds.end());
+    State.counters["per_call"] = std::max(*Percentile - Cost, 0.0) / CallsPerSample;
+    State.counters["allocs_per_call"] = Allocated / (double(State.iterations()) * CallsPerSample);
 }
+
+// One side's inputs and results, at the same offsets from a 4 KiB boundary on both sides and in
+// every run: a load that follows a store to an address equal modulo 4 KiB waits for it, so where
+// the results lie against the inputs changes the time, and a heap placement would differ between
+// runs and sides.
+template <typename TTransform, typename TVector, typename TQuat> struct alignas(4096) TSideArrays
+{
+    TTransform Transforms[NumInputs];
+    TVector Vectors[NumInputs];
+    TQuat Quats[NumInputs];
+    TVector VectorResults[NumInputs];
+    TQuat QuatResults[NumInputs];
+
+    template <typename TOps> const auto& Operands() const
+    {
+        if constexpr (IsPositionOp<TOps>)
+        {
+            return Vectors;
+        }
+        else
+        {
+            return Quats;
+        }
+    }
+    template <typename TOps> auto& Results()
+    {
+        if constexpr (IsPositionOp<TOps>)
+        {
+            return VectorResults;
+        }
+        else
+        {
+            return QuatResults;
+        }
+    }
+};
+
+static_assert(sizeof(FTransform) == sizeof(FEigenTransform) && sizeof(FVector) == sizeof(Eigen::Vector3d) &&
+                  sizeof(FQuat) == sizeof(Eigen::Quaterniond),
+              "both sides' arrays have the same layout");
 
 // The two sides of a comparison: each with its own copy of the inputs and its own call.
 struct FOurSide
 {
-    static const auto& Transforms(const FInputs& Inputs) { return Inputs.Transforms; }
-    template <typename TOps> static const auto& Operands(const FInputs& Inputs)
+    using FArrays = TSideArrays<FTransform, FVector, FQuat>;
+    static void Fill(FArrays& Arrays, const FInputs& Inputs)
     {
-        return OurOperands<TOps>(Inputs);
+        std::copy(Inputs.Transforms.begin(), Inputs.Transforms.end(), Arrays.Transforms);
+        std::copy(Inputs.Vectors.begin(), Inputs.Vectors.end(), Arrays.Vectors);
+        std::copy(Inputs.Quats.begin(), Inputs.Quats.end(), Arrays.Quats);
     }
     template <typename TOps, typename TOperand> static auto Call(const FTransform& T, const TOperand& Operand)
     {
@@ -261,10 +314,12 @@ struct FOurSide
 
 struct FEigenSide
 {
-    static const auto& Transforms(const FInputs& Inputs) { return Inputs.EigenTransforms; }
-    template <typename TOps> static const auto& Operands(const FInputs& Inputs)
+    using FArrays = TSideArrays<FEigenTransform, Eigen::Vector3d, Eigen::Quaterniond>;
+    static void Fill(FArrays& Arrays, const FInputs& Inputs)
     {
-        return EigenOperands<TOps>(Inputs);
+        std::copy(Inputs.EigenTransforms.begin(), Inputs.EigenTransforms.end(), Arrays.Transforms);
+        std::copy(Inputs.EigenVectors.begin(), Inputs.EigenVectors.end(), Arrays.Vectors);
+        std::copy(Inputs.EigenQuats.begin(), Inputs.EigenQuats.end(), Arrays.Quats);
     }
     template <typename TOps, typename TOperand>
     static auto Call(const FEigenTransform& T, const TOperand& Operand)
@@ -273,13 +328,28 @@ struct FEigenSide
     }
 };
 
+// The side's arrays for independent inputs or for chains, filled once.
+template <typename TSide> typename TSide::FArrays& SideArrays(const bool bForChain)
+{
+    static typename TSide::FArrays ForIndependent;
+    static typename TSide::FArrays ForChain;
+    static const bool bFilled = []()
+    {
+        TSide::Fill(ForIndependent, Independent());
+        TSide::Fill(ForChain, Chain());
+        return true;
+    }();
+    (void)bFilled;
+    return bForChain ? ForChain : ForIndependent;
+}
+
 // Independent inputs: NumInputs calls a pass, none waiting for another.
 template <typename TOps, typename TSide> void BM_Independent(benchmark::State& State)
 {
-    const FInputs& Inputs = Independent();
-    const auto& Transforms = TSide::Transforms(Inputs);
-    const auto& Operands = TSide::template Operands<TOps>(Inputs);
-    std::vector<std::decay_t<decltype(Operands[0])>> Results(NumInputs);
+    auto& Arrays = SideArrays<TSide>(false);
+    const auto& Transforms = Arrays.Transforms;
+    const auto& Operands = Arrays.template Operands<TOps>();
+    auto& Results = Arrays.template Results<TOps>();
     RunTimedSamples(State, double(SamplePasses * NumInputs),
                     [&]()
                     {
@@ -289,7 +359,7 @@ template <typename TOps, typename TSide> void BM_Independent(benchmark::State& S
                             {
                                 Results[I] = TSide::template Call<TOps>(Transforms[I], Operands[I]);
                             }
-                            benchmark::DoNotOptimize(Results.data());
+                            benchmark::DoNotOptimize(&Results[0]);
                             benchmark::ClobberMemory();
                         }
                     });
@@ -298,9 +368,9 @@ template <typename TOps, typename TSide> void BM_Independent(benchmark::State& S
 // A dependent chain: each result is the next call's operand.
 template <typename TOps, typename TSide> void BM_Chain(benchmark::State& State)
 {
-    const FInputs& Inputs = Chain();
-    const auto& Transforms = TSide::Transforms(Inputs);
-    auto Value = TSide::template Operands<TOps>(Inputs)[0];
+    const auto& Arrays = SideArrays<TSide>(true);
+    const auto& Transforms = Arrays.Transforms;
+    auto Value = Arrays.template Operands<TOps>()[0];
     RunTimedSamples(State, double(SamplePasses * NumInputs),
                     [&]()
                     {
