@@ -5,10 +5,12 @@
 //
 // Timing: the figures are single nanoseconds on a shared machine, so each benchmark iteration is
 // one short sample (a few microseconds, well inside a scheduler time slice), timed on its own, and
-// per_call comes from the 1st percentile of the repetition's samples (see RunTimedSamples). A
-// sample that another process or an interrupt cut into is slower and so never counts. Both sides
-// run the same loop over inputs of the same size and layout, at the same addresses modulo 4 KiB,
-// all in the first-level cache.
+// per_call comes from the 1st percentile of the repetition's samples, after an untimed warm-up
+// (see RunTimedSamples). A sample that another process or an interrupt cut into is slower and so
+// never counts. Both sides run the same loop over inputs of the same size and layout, at the same
+// addresses modulo 4 KiB, all in the first-level cache. What this cannot remove: the machine's
+// speed also changes in steps lasting seconds (other work on the same physical core), and the two
+// sides of a comparison run one after the other, so a step between them still shows in a ratio.
 
 #include "AllocationCounter.h"
 #include "Components/SkeletalMeshComponent.h"
@@ -234,6 +236,13 @@ template <typename TSample>
 void RunTimedSamples(benchmark::State& State, const double CallsPerSample, TSample&& Sample)
 {
     const double Cost = ClockCost();
+    // Untimed runs first, so that no repetition pays for a cold core, cache or predictor (the
+    // first benchmark of the process came out up to 1.7 times slower without them).
+    const FClock::time_point WarmUpEnd = FClock::now() + std::chrono::milliseconds(20);
+    while (FClock::now() < WarmUpEnd)
+    {
+        Sample();
+    }
     std::vector<double> Seconds;
     Seconds.reserve(size_t(State.max_iterations));
     const FAllocationScope Allocations;
@@ -604,8 +613,8 @@ const bool GTransformBenchmarksRegistered = []()
 } // namespace
 
 BENCHMARK(BM_RefPose64_Ours);
-BENCHMARK(BM_RefPose64_BoneLookup);
 BENCHMARK(BM_RefPose64_EigenIsometry);
+BENCHMARK(BM_RefPose64_BoneLookup);
 BENCHMARK(BM_ReferenceSkeletonAddBones)
     ->ArgName("bones")
     ->Arg(1000)
