@@ -1,10 +1,20 @@
 // The function library's transform functions beside Eigen doing the same operation on the same
 // values: over independent inputs (throughput) and as a dependent chain, each result the next
-// input (latency). And the reference pose of a 64-bone chain beside the same walk with
-// Eigen::Isometry3d products.
+// input (latency). The reference pose of a 64-bone chain beside the same walk with
+// Eigen::Isometry3d products. And a reference skeleton's bones added and found by name.
+//
+// Timing: the figures are single nanoseconds on a shared machine, so each benchmark iteration is
+// one short sample (a few microseconds, well inside a scheduler time slice), timed on its own, and
+// per_call comes from the 1st percentile of the repetition's samples, after an untimed warm-up
+// (see RunTimedSamples). A sample that another process or an interrupt cut into is slower and so
+// never counts. Both sides run the same loop over inputs of the same size and layout, at the same
+// addresses modulo 4 KiB, all in the first-level cache. What this cannot remove: the machine's
+// speed also changes in steps lasting seconds (other work on the same physical core), and the two
+// sides of a comparison run one after the other, so a step between them still shows in a ratio.
 
 #include "AllocationCounter.h"
 #include "Components/SkeletalMeshComponent.h"
+#include "Engine/ReferenceSkeleton.h"
 #include "Engine/SkeletalMesh.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
@@ -15,7 +25,10 @@
 #include <Eigen/Geometry>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -193,21 +206,114 @@ template <typename TOps> const auto& EigenOperands(const FInputs& Inputs)
     }
 }
 
-void ReportPerCall(benchmark::State& State, const double CallsPerIteration, const uint64_t Allocations)
+// Passes over the inputs in one timed sample: a few microseconds.
+constexpr int32 SamplePasses = 16;
+
+using FClock = std::chrono::steady_clock;
+
+// The fastest of many back-to-back clock reads: what reading the clock adds to a sample.
+double ClockCost()
 {
-    State.counters["per_call"] = benchmark::Counter(
-        CallsPerIteration, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    State.counters["allocs_per_call"] =
-        double(Allocations) / (double(State.iterations()) * CallsPerIteration);
+    static const double Cost = []()
+    {
+        double Fastest = std::numeric_limits<double>::infinity();
+        for (int32 Read = 0; Read < 10000; ++Read)
+        {
+            const FClock::time_point Start = FClock::now();
+            const FClock::time_point End = FClock::now();
+            Fastest = std::min(Fastest, std::chrono::duration<double>(End - Start).count());
+        }
+        return Fastest;
+    }();
+    return Cost;
 }
+
+// Runs Sample once per benchmark iteration, timing each run, and reports a fast run per call (in
+// seconds): the 1st percentile of the runs, less the clock's cost. The very fastest runs are not
+// used: on this shared machine a fraction of a percent of them come out up to a quarter faster
+// than the rest, in bursts, so the minimum would depend on whether a burst fell in a benchmark.
+template <typename TSample>
+void RunTimedSamples(benchmark::State& State, const double CallsPerSample, TSample&& Sample)
+{
+    const double Cost = ClockCost();
+    // Untimed runs first, so that no repetition pays for a cold core, cache or predictor (the
+    // first benchmark of the process came out up to 1.7 times slower without them).
+    const FClock::time_point WarmUpEnd = FClock::now() + std::chrono::milliseconds(20);
+    while (FClock::now() < WarmUpEnd)
+    {
+        Sample();
+    }
+    std::vector<double> Seconds;
+    Seconds.reserve(size_t(State.max_iterations));
+    const FAllocationScope Allocations;
+    for (auto _ : State)
+    {
+        const FClock::time_point Start = FClock::now();
+        Sample();
+        const FClock::time_point End = FClock::now();
+        Seconds.push_back(std::chrono::duration<double>(End - Start).count());
+    }
+    // Counted before the counters below allocate.
+    const double Allocated = double(Allocations.Count());
+    if (Seconds.empty())
+    {
+        return;
+    }
+    const auto Percentile = Seconds.begin() + std::ptrdiff_t(Seconds.size() / 100);
+    std::nth_element(Seconds.begin(), Percentile, Seconds.end());
+    State.counters["per_call"] = std::max(*Percentile - Cost, 0.0) / CallsPerSample;
+    State.counters["allocs_per_call"] = Allocated / (double(State.iterations()) * CallsPerSample);
+}
+
+// One side's inputs and results, at the same offsets from a 4 KiB boundary on both sides and in
+// every run: a load that follows a store to an address equal modulo 4 KiB waits for it, so where
+// the results lie against the inputs changes the time, and a heap placement would differ between
+// runs and sides.
+template <typename TTransform, typename TVector, typename TQuat> struct alignas(4096) TSideArrays
+{
+    TTransform Transforms[NumInputs];
+    TVector Vectors[NumInputs];
+    TQuat Quats[NumInputs];
+    TVector VectorResults[NumInputs];
+    TQuat QuatResults[NumInputs];
+
+    template <typename TOps> const auto& Operands() const
+    {
+        if constexpr (IsPositionOp<TOps>)
+        {
+            return Vectors;
+        }
+        else
+        {
+            return Quats;
+        }
+    }
+    template <typename TOps> auto& Results()
+    {
+        if constexpr (IsPositionOp<TOps>)
+        {
+            return VectorResults;
+        }
+        else
+        {
+            return QuatResults;
+        }
+    }
+};
+
+static_assert(sizeof(FTransform) == sizeof(FEigenTransform) && sizeof(FVector) == sizeof(Eigen::Vector3d) &&
+                  sizeof(FQuat) == sizeof(Eigen::Quaterniond),
+              "both sides' arrays have the same layout");
 
 // The two sides of a comparison: each with its own copy of the inputs and its own call.
 struct FOurSide
 {
-    static const auto& Transforms(const FInputs& Inputs) { return Inputs.Transforms; }
-    template <typename TOps> static const auto& Operands(const FInputs& Inputs)
+    using FArrays = TSideArrays<FTransform, FVector, FQuat>;
+    static void Fill(FArrays& Arrays, const FInputs& Inputs)
     {
-        return OurOperands<TOps>(Inputs);
+        std::copy(Inputs.Transforms.begin(), Inputs.Transforms.end(), Arrays.Transforms);
+        std::copy(Inputs.Vectors.begin(), Inputs.Vectors.end(), Arrays.Vectors);
+        std::copy(Inputs.Quats.begin(), Inputs.Quats.end(), Arrays.Quats);
     }
     template <typename TOps, typename TOperand> static auto Call(const FTransform& T, const TOperand& Operand)
     {
@@ -217,10 +323,12 @@ struct FOurSide
 
 struct FEigenSide
 {
-    static const auto& Transforms(const FInputs& Inputs) { return Inputs.EigenTransforms; }
-    template <typename TOps> static const auto& Operands(const FInputs& Inputs)
+    using FArrays = TSideArrays<FEigenTransform, Eigen::Vector3d, Eigen::Quaterniond>;
+    static void Fill(FArrays& Arrays, const FInputs& Inputs)
     {
-        return EigenOperands<TOps>(Inputs);
+        std::copy(Inputs.EigenTransforms.begin(), Inputs.EigenTransforms.end(), Arrays.Transforms);
+        std::copy(Inputs.EigenVectors.begin(), Inputs.EigenVectors.end(), Arrays.Vectors);
+        std::copy(Inputs.EigenQuats.begin(), Inputs.EigenQuats.end(), Arrays.Quats);
     }
     template <typename TOps, typename TOperand>
     static auto Call(const FEigenTransform& T, const TOperand& Operand)
@@ -229,42 +337,61 @@ struct FEigenSide
     }
 };
 
+// The side's arrays for independent inputs or for chains, filled once.
+template <typename TSide> typename TSide::FArrays& SideArrays(const bool bForChain)
+{
+    static typename TSide::FArrays ForIndependent;
+    static typename TSide::FArrays ForChain;
+    static const bool bFilled = []()
+    {
+        TSide::Fill(ForIndependent, Independent());
+        TSide::Fill(ForChain, Chain());
+        return true;
+    }();
+    (void)bFilled;
+    return bForChain ? ForChain : ForIndependent;
+}
+
 // Independent inputs: NumInputs calls a pass, none waiting for another.
 template <typename TOps, typename TSide> void BM_Independent(benchmark::State& State)
 {
-    const FInputs& Inputs = Independent();
-    const auto& Transforms = TSide::Transforms(Inputs);
-    const auto& Operands = TSide::template Operands<TOps>(Inputs);
-    std::vector<std::decay_t<decltype(Operands[0])>> Results(NumInputs);
-    const FAllocationScope Allocations;
-    for (auto _ : State)
-    {
-        for (size_t I = 0; I < NumInputs; ++I)
-        {
-            Results[I] = TSide::template Call<TOps>(Transforms[I], Operands[I]);
-        }
-        benchmark::DoNotOptimize(Results.data());
-        benchmark::ClobberMemory();
-    }
-    ReportPerCall(State, double(NumInputs), Allocations.Count());
+    auto& Arrays = SideArrays<TSide>(false);
+    const auto& Transforms = Arrays.Transforms;
+    const auto& Operands = Arrays.template Operands<TOps>();
+    auto& Results = Arrays.template Results<TOps>();
+    RunTimedSamples(State, double(SamplePasses * NumInputs),
+                    [&]()
+                    {
+                        for (int32 Pass = 0; Pass < SamplePasses; ++Pass)
+                        {
+                            for (size_t I = 0; I < NumInputs; ++I)
+                            {
+                                Results[I] = TSide::template Call<TOps>(Transforms[I], Operands[I]);
+                            }
+                            benchmark::DoNotOptimize(&Results[0]);
+                            benchmark::ClobberMemory();
+                        }
+                    });
 }
 
 // A dependent chain: each result is the next call's operand.
 template <typename TOps, typename TSide> void BM_Chain(benchmark::State& State)
 {
-    const FInputs& Inputs = Chain();
-    const auto& Transforms = TSide::Transforms(Inputs);
-    auto Value = TSide::template Operands<TOps>(Inputs)[0];
-    const FAllocationScope Allocations;
-    for (auto _ : State)
-    {
-        for (size_t I = 0; I < NumInputs; ++I)
-        {
-            Value = TSide::template Call<TOps>(Transforms[I], Value);
-        }
-        benchmark::DoNotOptimize(Value);
-    }
-    ReportPerCall(State, double(NumInputs), Allocations.Count());
+    const auto& Arrays = SideArrays<TSide>(true);
+    const auto& Transforms = Arrays.Transforms;
+    auto Value = Arrays.template Operands<TOps>()[0];
+    RunTimedSamples(State, double(SamplePasses * NumInputs),
+                    [&]()
+                    {
+                        for (int32 Pass = 0; Pass < SamplePasses; ++Pass)
+                        {
+                            for (size_t I = 0; I < NumInputs; ++I)
+                            {
+                                Value = TSide::template Call<TOps>(Transforms[I], Value);
+                            }
+                            benchmark::DoNotOptimize(Value);
+                        }
+                    });
 }
 
 // Both sides must compute the same thing for the comparison to mean anything.
@@ -305,6 +432,8 @@ template <typename TOps> void CheckedRun(benchmark::State& State, void (*Run)(be
 // The reference pose of a 64-bone chain, each bone the child of the one before.
 
 constexpr int32 NumBones = 64;
+// Walks in one timed sample: a few microseconds.
+constexpr int32 WalksPerSample = 8;
 
 struct FBoneChain
 {
@@ -366,12 +495,15 @@ void BM_RefPose64_Ours(benchmark::State& State)
         State.SkipWithError("the library and Eigen disagree on the reference pose");
         return;
     }
-    const FAllocationScope Allocations;
-    for (auto _ : State)
-    {
-        benchmark::DoNotOptimize(Lib::GetComponentSpaceTransformRefPose(Chain.Component, Chain.Leaf));
-    }
-    ReportPerCall(State, 1.0, Allocations.Count());
+    RunTimedSamples(State, double(WalksPerSample),
+                    [&]()
+                    {
+                        for (int32 Walk = 0; Walk < WalksPerSample; ++Walk)
+                        {
+                            benchmark::DoNotOptimize(
+                                Lib::GetComponentSpaceTransformRefPose(Chain.Component, Chain.Leaf));
+                        }
+                    });
 }
 
 // The bone lookup by name alone, which the library's function does before its walk.
@@ -387,12 +519,71 @@ void BM_RefPose64_BoneLookup(benchmark::State& State)
 void BM_RefPose64_EigenIsometry(benchmark::State& State)
 {
     const FBoneChain& Chain = BoneChain();
-    const FAllocationScope Allocations;
+    RunTimedSamples(State, double(WalksPerSample),
+                    [&]()
+                    {
+                        for (int32 Walk = 0; Walk < WalksPerSample; ++Walk)
+                        {
+                            benchmark::DoNotOptimize(EigenRefPose(Chain, NumBones - 1));
+                        }
+                    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// A reference skeleton built bone by bone, each the child of the one before, and its bones found
+// by name: the cost per bone stays flat from a thousand bones to a hundred thousand.
+
+const std::vector<FName>& BoneNames(const int32 Count)
+{
+    static std::vector<FName> Names;
+    while (int32(Names.size()) < Count)
+    {
+        Names.emplace_back("bone_" + std::to_string(Names.size()));
+    }
+    return Names;
+}
+
+void ReportPerBone(benchmark::State& State, const double BonesPerIteration)
+{
+    State.counters["per_bone"] = benchmark::Counter(
+        BonesPerIteration, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_ReferenceSkeletonAddBones(benchmark::State& State)
+{
+    const int32 Count = int32(State.range(0));
+    const std::vector<FName>& Names = BoneNames(Count);
+    const FTransform Local(FQuat::Identity, FVector(1.0, 0.0, 0.0));
     for (auto _ : State)
     {
-        benchmark::DoNotOptimize(EigenRefPose(Chain, NumBones - 1));
+        FReferenceSkeleton Skeleton;
+        for (int32 Bone = 0; Bone < Count; ++Bone)
+        {
+            benchmark::DoNotOptimize(Skeleton.AddBone(Names[size_t(Bone)], Bone - 1, Local));
+        }
+        benchmark::DoNotOptimize(Skeleton.GetNum());
     }
-    ReportPerCall(State, 1.0, Allocations.Count());
+    ReportPerBone(State, double(Count));
+}
+
+void BM_ReferenceSkeletonFindBone(benchmark::State& State)
+{
+    const int32 Count = int32(State.range(0));
+    const std::vector<FName>& Names = BoneNames(Count);
+    FReferenceSkeleton Skeleton;
+    for (int32 Bone = 0; Bone < Count; ++Bone)
+    {
+        Skeleton.AddBone(Names[size_t(Bone)], Bone - 1, FTransform::Identity);
+    }
+    for (auto _ : State)
+    {
+        // Every bone once, in order, so that a search from the start pays for the later ones.
+        for (int32 Bone = 0; Bone < Count; ++Bone)
+        {
+            benchmark::DoNotOptimize(Skeleton.FindBoneIndex(Names[size_t(Bone)]));
+        }
+    }
+    ReportPerBone(State, double(Count));
 }
 } // namespace
 
@@ -422,5 +613,15 @@ const bool GTransformBenchmarksRegistered = []()
 } // namespace
 
 BENCHMARK(BM_RefPose64_Ours);
-BENCHMARK(BM_RefPose64_BoneLookup);
 BENCHMARK(BM_RefPose64_EigenIsometry);
+BENCHMARK(BM_RefPose64_BoneLookup);
+BENCHMARK(BM_ReferenceSkeletonAddBones)
+    ->ArgName("bones")
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferenceSkeletonFindBone)
+    ->ArgName("bones")
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);

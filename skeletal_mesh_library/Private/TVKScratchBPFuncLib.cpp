@@ -93,21 +93,24 @@ FTransform UTVKScratchBPFuncLib::GetComponentSpaceTransformRefPose(USkeletalMesh
     }
 
     const FReferenceSkeleton& Skeleton = Mesh->GetRefSkeleton();
-    const TArray<FTransform>& RefPose = Skeleton.GetRefBonePose();
+    const int32 NumBones = Skeleton.GetNum();
+    const int32 NumPoses = Skeleton.GetRefBonePose().Num();
+    const FTransform* const RefPose = Skeleton.GetRefBonePose().GetData();
+    const FMeshBoneInfo* const Bones = Skeleton.GetRefBoneInfo().GetData();
     const int32 BoneIndex = MeshComponent->GetBoneIndex(BoneName);
-    if (BoneIndex < 0 || BoneIndex >= Skeleton.GetNum() || !RefPose.IsValidIndex(BoneIndex))
+    if (BoneIndex < 0 || BoneIndex >= NumBones || BoneIndex >= NumPoses)
     {
         return FTransform::Identity;
     }
 
     FTransform Result = RefPose[BoneIndex];
-    // A well-formed chain has at most GetNum() - 1 ancestors; the bound keeps a cyclic one from
+    // A well-formed chain has at most NumBones - 1 ancestors; the bound keeps a cyclic one from
     // looping forever.
-    int32 Index = Skeleton.GetParentIndex(BoneIndex);
-    for (int32 Steps = 1; Steps < Skeleton.GetNum() && RefPose.IsValidIndex(Index); ++Steps)
+    int32 Index = Bones[BoneIndex].ParentIndex;
+    for (int32 Steps = 1; Steps < NumBones && Index >= 0 && Index < NumPoses; ++Steps)
     {
         Result = Result * RefPose[Index];
-        Index = Skeleton.GetParentIndex(Index);
+        Index = Index < NumBones ? Bones[Index].ParentIndex : INDEX_NONE;
     }
     return Result;
 }

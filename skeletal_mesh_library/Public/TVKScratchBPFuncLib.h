@@ -70,75 +70,31 @@ private:
     static void StaticRegisterNatives();
 };
 
-// The transform functions are fixed sequences of double arithmetic, kept in the header so that
-// callers can inline them. They spell out every product instead of calling the math types'
-// operations, so that nothing but these operations, in this order, decides the result.
+// The transform functions are the math types' own operations, kept in the header so that
+// callers can inline them; FTransform and FQuat fix the order of every operation.
 
-inline double UTVKScratchBPFuncLib::SafeScaleReciprocal(const double S)
+FORCEINLINE double UTVKScratchBPFuncLib::SafeScaleReciprocal(const double S)
 {
-    constexpr double Threshold = static_cast<double>(1e-8f);
-    const double Magnitude = S < 0.0 ? -S : S;
-    return Magnitude <= Threshold ? 0.0 : 1.0 / S;
+    return FTransform::GetSafeScaleReciprocal(S);
 }
 
-inline FVector UTVKScratchBPFuncLib::TransformPosition(const FTransform Transform, const FVector V)
+FORCEINLINE FVector UTVKScratchBPFuncLib::TransformPosition(const FTransform Transform, const FVector V)
 {
-    const FQuat& R = Transform.Rotation;
-    const FVector& S = Transform.Scale3D;
-    const FVector& T = Transform.Translation;
-
-    const double PX = S.X * V.X;
-    const double PY = S.Y * V.Y;
-    const double PZ = S.Z * V.Z;
-
-    // t = 2 (u x p); rot = p + w t + u x t.
-    const double TX = 2.0 * (R.Y * PZ - R.Z * PY);
-    const double TY = 2.0 * (R.Z * PX - R.X * PZ);
-    const double TZ = 2.0 * (R.X * PY - R.Y * PX);
-
-    return FVector(PX + R.W * TX + (R.Y * TZ - R.Z * TY) + T.X, PY + R.W * TY + (R.Z * TX - R.X * TZ) + T.Y,
-                   PZ + R.W * TZ + (R.X * TY - R.Y * TX) + T.Z);
+    return Transform.TransformPosition(V);
 }
 
-inline FVector UTVKScratchBPFuncLib::InverseTransformPosition(const FTransform Transform, const FVector V)
+FORCEINLINE FVector UTVKScratchBPFuncLib::InverseTransformPosition(const FTransform Transform,
+                                                                   const FVector V)
 {
-    const FQuat& R = Transform.Rotation;
-    const FVector& S = Transform.Scale3D;
-    const FVector& T = Transform.Translation;
-
-    const double DX = V.X - T.X;
-    const double DY = V.Y - T.Y;
-    const double DZ = V.Z - T.Z;
-
-    // The conjugate's vector part.
-    const double UX = -R.X;
-    const double UY = -R.Y;
-    const double UZ = -R.Z;
-
-    const double TX = 2.0 * (UY * DZ - UZ * DY);
-    const double TY = 2.0 * (UZ * DX - UX * DZ);
-    const double TZ = 2.0 * (UX * DY - UY * DX);
-
-    return FVector((DX + R.W * TX + (UY * TZ - UZ * TY)) * SafeScaleReciprocal(S.X),
-                   (DY + R.W * TY + (UZ * TX - UX * TZ)) * SafeScaleReciprocal(S.Y),
-                   (DZ + R.W * TZ + (UX * TY - UY * TX)) * SafeScaleReciprocal(S.Z));
+    return Transform.InverseTransformPosition(V);
 }
 
-inline FQuat UTVKScratchBPFuncLib::TransformRotation(const FTransform Transform, const FQuat Q)
+FORCEINLINE FQuat UTVKScratchBPFuncLib::TransformRotation(const FTransform Transform, const FQuat Q)
 {
-    const FQuat& A = Transform.Rotation;
-    return FQuat(A.W * Q.X + A.X * Q.W + A.Y * Q.Z - A.Z * Q.Y, A.W * Q.Y - A.X * Q.Z + A.Y * Q.W + A.Z * Q.X,
-                 A.W * Q.Z + A.X * Q.Y - A.Y * Q.X + A.Z * Q.W,
-                 A.W * Q.W - A.X * Q.X - A.Y * Q.Y - A.Z * Q.Z);
+    return Transform.TransformRotation(Q);
 }
 
-inline FQuat UTVKScratchBPFuncLib::InverseTransformRotation(const FTransform Transform, const FQuat Q)
+FORCEINLINE FQuat UTVKScratchBPFuncLib::InverseTransformRotation(const FTransform Transform, const FQuat Q)
 {
-    const FQuat& R = Transform.Rotation;
-    const double AX = -R.X;
-    const double AY = -R.Y;
-    const double AZ = -R.Z;
-    const double AW = R.W;
-    return FQuat(AW * Q.X + AX * Q.W + AY * Q.Z - AZ * Q.Y, AW * Q.Y - AX * Q.Z + AY * Q.W + AZ * Q.X,
-                 AW * Q.Z + AX * Q.Y - AY * Q.X + AZ * Q.W, AW * Q.W - AX * Q.X - AY * Q.Y - AZ * Q.Z);
+    return Transform.InverseTransformRotation(Q);
 }

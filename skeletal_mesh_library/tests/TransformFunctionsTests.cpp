@@ -124,8 +124,8 @@ TEST(TVKScratchTransformFunctions, TransformPositionScalesRotatesThenTranslates)
     EXPECT_EQ(Lib::TransformPosition(Flat, FVector(5.0, 6.0, 7.0)), FVector(0.0, 6.0, 7.0));
 }
 
-// Random transforms: the inverse undoes the forward, and the hand-written sequences give the very
-// bits of the engine's transform operations, which evaluate the same formulas in the same order.
+// Random transforms: the inverse undoes the forward, and the library's functions give the very
+// bits of the engine's transform operations.
 class TVKScratchRandomTransforms : public testing::Test
 {
 protected:

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace
 {
 FTransform At(double X)
@@ -39,4 +41,29 @@ TEST(ReferenceSkeleton, AddBoneAcceptsOnlyNewNamesUnderEarlierParents)
     EXPECT_EQ(Skeleton.GetParentIndex(-1), INDEX_NONE);
     EXPECT_EQ(Skeleton.GetRefBonePose()[1], At(2.0));
     EXPECT_EQ(Skeleton.GetRefBoneInfo()[1].Name, FName("spine"));
+}
+
+TEST(ReferenceSkeleton, ManyBonesAreFoundByNameAndNoNameTwice)
+{
+    constexpr int32 NumBones = 2000;
+    FReferenceSkeleton Skeleton;
+    for (int32 Bone = 0; Bone < NumBones; ++Bone)
+    {
+        ASSERT_TRUE(Skeleton.AddBone(FName("b" + std::to_string(Bone)), Bone - 1, At(Bone)));
+    }
+    for (int32 Bone = 0; Bone < NumBones; Bone += 7)
+    {
+        const FName Name("b" + std::to_string(Bone));
+        EXPECT_EQ(Skeleton.FindBoneIndex(Name), Bone);
+        EXPECT_FALSE(Skeleton.AddBone(Name, INDEX_NONE, At(-1.0))) << "an earlier name, at any depth";
+    }
+    EXPECT_EQ(Skeleton.GetNum(), NumBones);
+    EXPECT_EQ(Skeleton.FindBoneIndex(FName("b" + std::to_string(NumBones))), INDEX_NONE);
+
+    // A copy keeps its own index: bones added to it are unknown to the original.
+    FReferenceSkeleton Copy = Skeleton;
+    ASSERT_TRUE(Copy.AddBone(FName("extra"), 0, At(0.0)));
+    EXPECT_EQ(Copy.FindBoneIndex(FName("extra")), NumBones);
+    EXPECT_EQ(Skeleton.FindBoneIndex(FName("extra")), INDEX_NONE);
+    EXPECT_EQ(Copy.FindBoneIndex(FName("b5")), 5);
 }

@@ -6,6 +6,13 @@
 #include <limits>
 #include <type_traits>
 
+// For the small operations that hot loops are made of: inlined whatever the caller's size.
+#if defined(__GNUC__) || defined(__clang__)
+#define FORCEINLINE __attribute__((always_inline)) inline
+#else
+#define FORCEINLINE inline
+#endif
+
 // Thresholds are single-precision constants; where they are compared with doubles they are
 // widened exactly (1e-8f is 9.99999993922529e-9 as a double).
 inline constexpr float SMALL_NUMBER = 1.e-8f;

@@ -46,27 +46,56 @@ struct FTransform
     // rotation that of the product with its axes unit-scaled, each axis turned by the sign of
     // its scale component, normalised; the translation the product's origin. A composition that
     // scales along axes a rotation has mixed cannot be held exactly in one transform.
-    FTransform operator*(const FTransform& A) const;
+    FORCEINLINE FTransform operator*(const FTransform& A) const
+    {
+        if (HasNegativeComponent(Scale3D) || HasNegativeComponent(A.Scale3D)) [[unlikely]]
+        {
+            return MultiplyAsMatrices(*this, A);
+        }
+        return FTransform(A.Rotation * Rotation,
+                          A.Rotation.RotateVector(A.Scale3D * Translation) + A.Translation,
+                          Scale3D * A.Scale3D);
+    }
 
-    FVector TransformPosition(const FVector& V) const
+    FORCEINLINE FVector TransformPosition(const FVector& V) const
     {
         return Rotation.RotateVector(Scale3D * V) + Translation;
     }
     FVector TransformVector(const FVector& V) const { return Rotation.RotateVector(Scale3D * V); }
     // Rotation.Conjugate().RotateVector(V - Translation) * the safe reciprocal of Scale3D: undoes
     // TransformPosition for a unit rotation; a scale component at or below SMALL_NUMBER gives 0.
-    FVector InverseTransformPosition(const FVector& V) const;
+    FORCEINLINE FVector InverseTransformPosition(const FVector& V) const
+    {
+        return Rotation.UnrotateVector(V - Translation) * GetSafeScaleReciprocal(Scale3D);
+    }
     // Rotation * Q and Rotation.Conjugate() * Q; neither is normalised.
-    FQuat TransformRotation(const FQuat& Q) const { return Rotation * Q; }
-    FQuat InverseTransformRotation(const FQuat& Q) const { return Rotation.Conjugate() * Q; }
+    FORCEINLINE FQuat TransformRotation(const FQuat& Q) const { return Rotation * Q; }
+    FORCEINLINE FQuat InverseTransformRotation(const FQuat& Q) const
+    {
+        return FQuat::ConjugateMultiply(Rotation, Q);
+    }
 
     FRotator Rotator() const { return Rotation.Rotator(); }
 
     // Rows: the rotation's axes times the scale components; origin: the translation.
     FMatrix ToMatrixWithScale() const;
 
-    // Per component 0 where |S| <= Tolerance (compared in double precision), else 1 / S.
-    static FVector GetSafeScaleReciprocal(const FVector& Scale, double Tolerance = SMALL_NUMBER);
+    // Per component 0 where |S| <= Tolerance (compared in double precision), else 1 / S; a NaN
+    // gives a NaN.
+    FORCEINLINE static FVector GetSafeScaleReciprocal(const FVector& Scale,
+                                                      const double Tolerance = SMALL_NUMBER)
+    {
+        if constexpr (bMathUsesSSE2)
+        {
+            return SafeScaleReciprocalPairs(Scale, Tolerance);
+        }
+        return FVector(GetSafeScaleReciprocal(Scale.X, Tolerance), GetSafeScaleReciprocal(Scale.Y, Tolerance),
+                       GetSafeScaleReciprocal(Scale.Z, Tolerance));
+    }
+    FORCEINLINE static double GetSafeScaleReciprocal(const double S, const double Tolerance = SMALL_NUMBER)
+    {
+        return FMath::Abs(S) <= Tolerance ? 0.0 : 1.0 / S;
+    }
 
     bool Equals(const FTransform& Other, double Tolerance = KINDA_SMALL_NUMBER) const
     {
@@ -78,8 +107,33 @@ struct FTransform
         return Rotation == Other.Rotation && Translation == Other.Translation && Scale3D == Other.Scale3D;
     }
     constexpr bool operator!=(const FTransform& Other) const { return !(*this == Other); }
+
+private:
+    FORCEINLINE static bool HasNegativeComponent(const FVector& V)
+    {
+        return V.X < 0.0 || V.Y < 0.0 || V.Z < 0.0;
+    }
+    // X and Y in one division; a quotient of a tiny scale is computed and then dropped.
+    static FVector SafeScaleReciprocalPairs(const FVector& Scale, double Tolerance);
+    // The product when a scale is negative; rare, so kept out of line. By value, so that a
+    // caller's transforms need no address and can stay in registers.
+    static FTransform MultiplyAsMatrices(FTransform C, FTransform A);
 };
 
 inline constexpr FTransform FTransform::Identity;
+
+#if defined(__SSE2__)
+FORCEINLINE FVector FTransform::SafeScaleReciprocalPairs(const FVector& Scale, const double Tolerance)
+{
+    const __m128d SXY = _mm_loadu_pd(&Scale.X);
+    const __m128d Magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), SXY);
+    const __m128d Tiny = _mm_cmple_pd(Magnitude, _mm_set1_pd(Tolerance));
+    const __m128d RXY = _mm_andnot_pd(Tiny, _mm_div_pd(_mm_set1_pd(1.0), SXY));
+    FVector Result;
+    _mm_storeu_pd(&Result.X, RXY);
+    Result.Z = GetSafeScaleReciprocal(Scale.Z, Tolerance);
+    return Result;
+}
+#endif
 
 static_assert(std::is_trivially_copyable_v<FTransform>);

@@ -33,25 +33,18 @@ int32 FReferenceSkeleton::FindBoneIndex(FName BoneName) const
     {
         return INDEX_NONE;
     }
-    for (int32 Index = 0; Index < RefBoneInfo.Num(); ++Index)
-    {
-        if (RefBoneInfo[Index].Name == BoneName)
-        {
-            return Index;
-        }
-    }
-    return INDEX_NONE;
-}
-
-int32 FReferenceSkeleton::GetParentIndex(int32 BoneIndex) const
-{
-    return RefBoneInfo.IsValidIndex(BoneIndex) ? RefBoneInfo[BoneIndex].ParentIndex : INDEX_NONE;
+    const auto Found = BoneIndexByName.find(BoneName);
+    return Found != BoneIndexByName.end() ? Found->second : INDEX_NONE;
 }
 
 bool FReferenceSkeleton::AddBone(FName Name, int32 ParentIndex, const FTransform& LocalPose)
 {
-    if (Name.IsNone() || FindBoneIndex(Name) != INDEX_NONE ||
-        (ParentIndex != INDEX_NONE && !RefBoneInfo.IsValidIndex(ParentIndex)))
+    if (Name.IsNone() || (ParentIndex != INDEX_NONE && !RefBoneInfo.IsValidIndex(ParentIndex)))
+    {
+        return false;
+    }
+    const int32 Index = RefBoneInfo.Num();
+    if (!BoneIndexByName.try_emplace(Name, Index).second)
     {
         return false;
     }

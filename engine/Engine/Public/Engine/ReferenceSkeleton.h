@@ -5,6 +5,8 @@
 #include "Math/Transform.h"
 #include "Names/Name.h"
 
+#include <unordered_map>
+
 struct FMeshBoneInfo
 {
     FName Name;
@@ -30,15 +32,18 @@ public:
     static uint64 GetChangeSerial() { return ChangeSerial; }
 
     int32 GetNum() const { return RefBoneInfo.Num(); }
-    // INDEX_NONE for None and for a name that is no bone.
+    // INDEX_NONE for None and for a name that is no bone. Constant time.
     int32 FindBoneIndex(FName BoneName) const;
     // INDEX_NONE for a root bone and for an invalid index.
-    int32 GetParentIndex(int32 BoneIndex) const;
+    int32 GetParentIndex(const int32 BoneIndex) const
+    {
+        return RefBoneInfo.IsValidIndex(BoneIndex) ? RefBoneInfo[BoneIndex].ParentIndex : INDEX_NONE;
+    }
     const TArray<FTransform>& GetRefBonePose() const { return RefBonePose; }
     const TArray<FMeshBoneInfo>& GetRefBoneInfo() const { return RefBoneInfo; }
 
-    // Appends a bone. Refused (false, nothing added) for the name None, a name already used, or
-    // a parent that is neither INDEX_NONE nor an earlier bone.
+    // Appends a bone, in constant time on average. Refused (false, nothing added) for the name
+    // None, a name already used, or a parent that is neither INDEX_NONE nor an earlier bone.
     bool AddBone(FName Name, int32 ParentIndex, const FTransform& LocalPose);
 
 private:
@@ -46,4 +51,6 @@ private:
 
     TArray<FMeshBoneInfo> RefBoneInfo;
     TArray<FTransform> RefBonePose;
+    // Each bone's name to its index; holds exactly the names in RefBoneInfo.
+    std::unordered_map<FName, int32> BoneIndexByName;
 };
