@@ -67,3 +67,38 @@ TEST(ReferenceSkeleton, ManyBonesAreFoundByNameAndNoNameTwice)
     EXPECT_EQ(Skeleton.FindBoneIndex(FName("extra")), INDEX_NONE);
     EXPECT_EQ(Copy.FindBoneIndex(FName("b5")), 5);
 }
+
+// Every way a skeleton gets another's bones takes their names along; a moved-from one is empty.
+TEST(ReferenceSkeleton, AssignedAndMovedSkeletonsFindTheirBonesByName)
+{
+    const auto Expect = [](const FReferenceSkeleton& Skeleton, const char* How)
+    {
+        EXPECT_EQ(Skeleton.GetNum(), 2) << How;
+        EXPECT_EQ(Skeleton.FindBoneIndex(FName("spine")), 1) << How;
+        EXPECT_FALSE(FReferenceSkeleton(Skeleton).AddBone(FName("root"), INDEX_NONE, At(0.0))) << How;
+    };
+    const auto ExpectEmpty = [](FReferenceSkeleton& Skeleton, const char* How)
+    {
+        EXPECT_EQ(Skeleton.GetNum(), 0) << How;
+        EXPECT_EQ(Skeleton.FindBoneIndex(FName("spine")), INDEX_NONE) << How;
+        EXPECT_TRUE(Skeleton.AddBone(FName("spine"), INDEX_NONE, At(0.0))) << How;
+    };
+    FReferenceSkeleton Source;
+    ASSERT_TRUE(Source.AddBone(FName("root"), INDEX_NONE, At(0.0)));
+    ASSERT_TRUE(Source.AddBone(FName("spine"), 0, At(1.0)));
+
+    FReferenceSkeleton Assigned;
+    ASSERT_TRUE(Assigned.AddBone(FName("other"), INDEX_NONE, At(0.0)));
+    Assigned = Source;
+    Expect(Assigned, "copy-assigned");
+    EXPECT_EQ(Assigned.FindBoneIndex(FName("other")), INDEX_NONE) << "the old bones are gone";
+
+    FReferenceSkeleton Moved(std::move(Assigned));
+    Expect(Moved, "move-constructed");
+    ExpectEmpty(Assigned, "moved from by construction");
+
+    FReferenceSkeleton MoveAssigned;
+    MoveAssigned = std::move(Moved);
+    Expect(MoveAssigned, "move-assigned");
+    ExpectEmpty(Moved, "moved from by assignment");
+}

@@ -1,8 +1,10 @@
 #include "Engine/ReferenceSkeleton.h"
 
 FReferenceSkeleton::FReferenceSkeleton(FReferenceSkeleton&& Other)
-    : RefBoneInfo(std::move(Other.RefBoneInfo)), RefBonePose(std::move(Other.RefBonePose))
+    : RefBoneInfo(std::move(Other.RefBoneInfo)), RefBonePose(std::move(Other.RefBonePose)),
+      BoneIndexByName(std::move(Other.BoneIndexByName))
 {
+    Other.Empty();
     ++ChangeSerial;
 }
 
@@ -10,16 +12,29 @@ FReferenceSkeleton& FReferenceSkeleton::operator=(const FReferenceSkeleton& Othe
 {
     RefBoneInfo = Other.RefBoneInfo;
     RefBonePose = Other.RefBonePose;
+    BoneIndexByName = Other.BoneIndexByName;
     ++ChangeSerial;
     return *this;
 }
 
 FReferenceSkeleton& FReferenceSkeleton::operator=(FReferenceSkeleton&& Other)
 {
-    RefBoneInfo = std::move(Other.RefBoneInfo);
-    RefBonePose = std::move(Other.RefBonePose);
+    if (this != &Other)
+    {
+        RefBoneInfo = std::move(Other.RefBoneInfo);
+        RefBonePose = std::move(Other.RefBonePose);
+        BoneIndexByName = std::move(Other.BoneIndexByName);
+        Other.Empty();
+    }
     ++ChangeSerial;
     return *this;
+}
+
+void FReferenceSkeleton::Empty()
+{
+    RefBoneInfo.Empty();
+    RefBonePose.Empty();
+    BoneIndexByName.clear();
 }
 
 FReferenceSkeleton::~FReferenceSkeleton()

@@ -47,6 +47,9 @@ public:
     bool AddBone(FName Name, int32 ParentIndex, const FTransform& LocalPose);
 
 private:
+    // No bones: what a moved-from skeleton holds.
+    void Empty();
+
     static inline uint64 ChangeSerial = 0;
 
     TArray<FMeshBoneInfo> RefBoneInfo;
