@@ -3,12 +3,14 @@
 // the file (status 2); any other status, a crash, a hang or a sanitizer report is a fault.
 //
 // Scenarios that are valid but take too long to be worth running are skipped before the host sees
-// them, as they would only hide faults behind timeouts: those of more than MaxWork units of
-// estimated work, frames times (actors plus leaning timers times the calls one of them may make in
-// a frame). A looping timer's rate is the frame delta of the call that set it, and in a longer
-// frame it calls its function once per elapsed rate, up to the timer manager's bound; so a tiny
-// delta followed by a large one costs up to that bound a timer and frame. Frame counts past the
-// host's limit are not skipped: the host refuses them at once.
+// them, as they would only hide faults behind timeouts:
+// - more than MaxFrames frames (each frame collects garbage, so even an empty one takes time);
+// - more than MaxWork units of estimated work: frames times (actors plus leaning timers times the
+//   calls one of them may make in a frame). A looping timer's rate is the frame delta of the call
+//   that set it, and in a longer frame it calls its function once per elapsed rate, up to the timer
+//   manager's bound; so a tiny delta followed by a large one costs up to that bound a timer and
+//   frame.
+// Frame counts past the host's own limit are not skipped: the host refuses them at once.
 
 #include "GameHost.h"
 #include "HostLimits.h"
@@ -27,6 +29,7 @@
 
 namespace
 {
+constexpr double MaxFrames = 2000.0;
 constexpr double MaxWork = double(1 << 22);
 // Each leaning component has at most three looping timers: intensity, limit and ease-back.
 constexpr double TimersPerLeaningActor = 3.0;
@@ -91,6 +94,10 @@ bool IsWorthRunning(const std::string& Text)
     if (!(Frames <= double(GameHost::MaxFrames)))
     {
         return true; // refused
+    }
+    if (Frames > MaxFrames)
+    {
+        return false;
     }
     double Actors = 0.0;
     double LeaningActors = 0.0;
