@@ -1,3 +1,4 @@
+#include "Misc/CacheLine.h"
 #include "UObject/Class.h"
 #include "UObject/GarbageCollection.h"
 #include "UObject/UObjectGlobals.h"
@@ -119,13 +120,17 @@ TEST(ObjectMemory, FreedPlacesAreReusedLowestFirst)
     FreeAll(Live);
 }
 
-TEST(ObjectMemory, ObjectsHaveTheirClassAlignment)
+TEST(ObjectMemory, ObjectsStartOnACacheLine)
 {
+    // Whatever the class's size and alignment: a class's layout decides the lines a read touches.
+    static_assert(sizeof(UTestRunThing) % CacheLineBytes != 0 && alignof(UTestRunThing) < CacheLineBytes);
     std::vector<UObject*> Things;
     for (int32 Index = 0; Index < 8; ++Index)
     {
         Things.push_back(NewObject<UTestAlignedThing>(nullptr));
-        EXPECT_EQ(AddressOf(Things.back()) % 64, 0u) << "object " << Index;
+        EXPECT_EQ(AddressOf(Things.back()) % CacheLineBytes, 0u) << "aligned object " << Index;
+        Things.push_back(NewObject<UTestRunThing>(nullptr));
+        EXPECT_EQ(AddressOf(Things.back()) % CacheLineBytes, 0u) << "object " << Index;
     }
     FreeAll(Things);
 }

@@ -48,7 +48,7 @@ void* FObjectAllocator::Allocate(const void* Kind, const size_t Size, const size
     FPool& Pool = Pools[{Kind, Size}];
     if (Pool.Stride == 0)
     {
-        const size_t SlotAlignment = std::max<size_t>(Alignment, alignof(std::max_align_t));
+        const size_t SlotAlignment = std::max<size_t>(Alignment, CacheLineBytes);
         Pool.ObjectSize = std::max<size_t>(Size, 1);
         Pool.Stride = RoundUp(Pool.ObjectSize + RedZoneBytes, SlotAlignment);
         Pool.ChunkBytes = FirstChunkBytes;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreTypes.h"
+#include "Misc/CacheLine.h"
 
 #include <cstddef>
 #include <map>
@@ -13,6 +14,10 @@
 // forward and the hardware can fetch it ahead. A free slot is reused lowest first, the earliest
 // chunk first, so that the order holds after objects come and go. A chunk that empties is given
 // back while another chunk of its kind has room.
+//
+// Every slot starts on a cache line, so that a class's layout alone decides which lines of its
+// objects a frame touches: the members a frame reads, kept together near the start of a class,
+// then share lines in every object, wherever it lies.
 //
 // Under AddressSanitizer free slots are poisoned and every slot is followed by a poisoned gap,
 // so that a use after free and an overrun into the next object are still reported.
