@@ -138,8 +138,8 @@ const FObjectInitializer& FObjectInitializer::Get()
 UObject::UObject() : UObject(FObjectInitializer::Get()) {}
 
 UObject::UObject(const FObjectInitializer& ObjectInitializer)
-    : NamePrivate(ObjectInitializer.GetName()), OuterPrivate(ObjectInitializer.GetOuter()),
-      ClassPrivate(ObjectInitializer.GetClass()), ObjectFlags(ObjectInitializer.GetFlags())
+    : OuterPrivate(ObjectInitializer.GetOuter()), ClassPrivate(ObjectInitializer.GetClass()),
+      NamePrivate(ObjectInitializer.GetName()), ObjectFlags(ObjectInitializer.GetFlags())
 {
     ObjectInitializer.Obj = this;
     InternalIndex = FUObjectArray::Get().AllocateIndex(this, IsGarbage());

@@ -83,9 +83,11 @@ private:
     friend class FObjectsByOuter;
     friend struct FObjectConstruction;
 
-    FName NamePrivate;
+    // Without holes, 40 bytes after the virtual table pointer, so that a subclass's first members
+    // share the object's first cache line (GetWorld reads the outer and the flags).
     UObject* OuterPrivate = nullptr;
     UClass* ClassPrivate = nullptr;
+    FName NamePrivate;
     EObjectFlags ObjectFlags = RF_NoFlags;
     int32 InternalIndex = INDEX_NONE;
     // Position in the outer's list of inner objects.

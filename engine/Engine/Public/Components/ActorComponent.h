@@ -23,10 +23,6 @@ class UActorComponent : public UObject
 public:
     UActorComponent(const FObjectInitializer& ObjectInitializer = FObjectInitializer::Get());
 
-    FActorComponentTickFunction PrimaryComponentTick;
-    EComponentCreationMethod CreationMethod = EComponentCreationMethod::Native;
-    TArray<FName> ComponentTags;
-
     // The nearest actor in the outer chain, or null. Outers never change, so it is found once, as
     // the component is made.
     AActor* GetOwner() const { return OwnerPrivate; }
@@ -80,13 +76,26 @@ private:
     // Unregistering, leaving the owner's lists; shared by destruction and collection.
     void LeaveFramework();
 
+    // The members, in the order of their place in memory: first, on the object's first cache line
+    // with the virtual table pointer and UObject's members, what the world's tick walk reads of
+    // every component (and GetWorld, the owner); then what a frame does not read.
+public:
+    FActorComponentTickFunction PrimaryComponentTick;
+    EComponentCreationMethod CreationMethod = EComponentCreationMethod::Native;
+
+private:
+    bool bHasBegunPlay = false;
     // Outlives the component: garbage collection frees what is inside an object first.
     AActor* OwnerPrivate = nullptr;
+
+public:
+    TArray<FName> ComponentTags;
+
+private:
     TObjectPtr<UWorld> RegisteredWorld;
     // Position in the registered world's tick list, INDEX_NONE when not in it; kept by the world.
     int32 TickSlot = INDEX_NONE;
     // Position in the instance components of the actor that is its outer, INDEX_NONE when not in
     // them; kept by that actor.
     int32 InstanceSlot = INDEX_NONE;
-    bool bHasBegunPlay = false;
 };

@@ -5,6 +5,7 @@
 #include "Math/Rotator.h"
 #include "Math/Transform.h"
 #include "Math/Vector.h"
+#include "Misc/CacheLine.h"
 
 // A component with a transform relative to its attach parent (relative location, rotation in
 // degrees, scale). Its world transform is the relative one followed by the parent's socket
@@ -86,9 +87,6 @@ public:
     // The physics velocity while simulating, else ComponentVelocity.
     FVector GetComponentVelocity() const;
 
-    // The velocity of a component that is moved rather than simulated.
-    FVector ComponentVelocity;
-
     // Sockets: the base has none; its socket transform is the component transform.
     virtual bool DoesSocketExist(FName SocketName) const;
     // World transform of the socket: its component-space transform followed by the component
@@ -132,22 +130,33 @@ private:
     // The world transform from the relative one and the parent's, which is current.
     void ComputeComponentToWorld() const;
 
-    FVector RelativeLocation;
-    FRotator RelativeRotation;
+    // The members, in the order of their place in memory. What a frame reads of a moving
+    // component (its relative rotation and location and whether its world transform is current,
+    // and for a root its parent and physics switch) shares one cache line; what it does not read
+    // comes before (filling the line the base class ends on) and after.
     FVector RelativeScale3D = FVector::OneVector;
+    alignas(CacheLineBytes) FRotator RelativeRotation;
+    FVector RelativeLocation;
     TObjectPtr<USceneComponent> AttachParent;
+    // The kept world transform (ComponentToWorld below) is valid while this is set.
+    mutable bool bComponentToWorldCurrent = false;
+    bool bSimulatePhysics = false;
+    // The kept world transform went through a named socket on the way up: it also needs the
+    // skeletons' change serial to be the one it was computed at, since a skeleton that changes
+    // does not know who reads it.
+    mutable bool bComponentToWorldThroughSocket = false;
     FName AttachSocketName;
+
     // The components attached to this one; each remembers its slot here (AttachSlot).
     TOrderedSlotList<USceneComponent> AttachChildren;
     int32 AttachSlot = INDEX_NONE;
-    bool bSimulatePhysics = false;
-    FVector PhysicsLinearVelocity;
 
-    // The kept world transform, valid while bComponentToWorldCurrent. When it went through a
-    // named socket on the way up (bThroughSocket), it also needs the skeletons' change serial to
-    // be the one it was computed at: a skeleton that changes does not know who reads it.
+public:
+    // The velocity of a component that is moved rather than simulated.
+    FVector ComponentVelocity;
+
+private:
+    FVector PhysicsLinearVelocity;
     mutable FTransform ComponentToWorld;
     mutable uint64 ComponentToWorldSkeletonSerial = 0;
-    mutable bool bComponentToWorldCurrent = false;
-    mutable bool bComponentToWorldThroughSocket = false;
 };

@@ -2,6 +2,7 @@
 
 #include "Components/ActorComponent.h"
 #include "Math/Vector.h"
+#include "Misc/CacheLine.h"
 
 // A character's movement state. Nothing moves the character here: the values are what was set.
 class UCharacterMovementComponent : public UActorComponent
@@ -11,8 +12,10 @@ class UCharacterMovementComponent : public UActorComponent
 public:
     UCharacterMovementComponent(const FObjectInitializer& ObjectInitializer = FObjectInitializer::Get());
 
+    // The three lie on one cache line, past the lines of the base class, which a frame reading
+    // them does not touch.
     // Engine units per second.
-    FVector Velocity;
+    alignas(CacheLineBytes) FVector Velocity;
     // Engine units per second.
     float MaxWalkSpeed = 600.f;
     // Engine units per second squared.
