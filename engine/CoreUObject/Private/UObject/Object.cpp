@@ -88,23 +88,29 @@ int32 FUObjectArray::AllocateIndex(UObject* Object, bool bGarbage)
     // destroyed.
     static FObjectArrayShutdown Shutdown{this};
     ++NumLive;
+    int32 Index;
     if (!FreeSlots.IsEmpty())
     {
-        const int32 Index = FreeSlots.Last();
+        Index = FreeSlots.Last();
         FreeSlots.RemoveAt(FreeSlots.Num() - 1);
-        Items[Index].Object = Object;
-        Items[Index].bGarbage = bGarbage;
-        return Index;
+        Objects[Index] = Object;
     }
-    return Items.Add(FItem{Object, 1, bGarbage});
+    else
+    {
+        Index = Objects.Add(Object);
+        // Serial numbers start at 1.
+        States.Add(2);
+    }
+    SetGarbage(Index, bGarbage);
+    return Index;
 }
 
 void FUObjectArray::FreeIndex(int32 Index)
 {
     --NumLive;
-    Items[Index].Object = nullptr;
-    Items[Index].bGarbage = false;
-    ++Items[Index].SerialNumber;
+    Objects[Index] = nullptr;
+    // The next serial number, not flagged.
+    States[Index] = (States[Index] | GarbageBit) + 1;
     FreeSlots.Add(Index);
 }
 

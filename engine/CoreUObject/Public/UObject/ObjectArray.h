@@ -9,53 +9,49 @@ class UObject;
 // its object is freed, so that an index plus a serial number names one object for good and a
 // stale pair reads as no object, never as a freed or a reused one. The slot also holds whether
 // its object is flagged as garbage, so that a weak pointer resolves from the slot alone.
+//
+// The objects and the slots' states are two arrays: a resolve reads twelve bytes a slot, and
+// the slots of the objects made together (an actor and its components) share fewer cache lines.
 class FUObjectArray
 {
 public:
-    struct FItem
-    {
-        UObject* Object = nullptr;
-        int32 SerialNumber = 0;
-        bool bGarbage = false;
-    };
-
     // Inline and without a test: every weak and object pointer read goes through it.
     static FUObjectArray& Get();
 
     int32 AllocateIndex(UObject* Object, bool bGarbage);
     void FreeIndex(int32 Index);
     // Kept by the object as its garbage flag changes.
-    void SetGarbage(int32 Index, bool bGarbage) { Items[Index].bGarbage = bGarbage; }
+    void SetGarbage(int32 Index, bool bGarbage)
+    {
+        States[Index] = (States[Index] & ~GarbageBit) | (bGarbage ? GarbageBit : 0u);
+    }
 
     // The object in that slot when its serial number still matches, else null.
     UObject* Resolve(int32 Index, int32 SerialNumber) const
     {
-        const FItem* Item = Find(Index, SerialNumber);
-        return Item ? Item->Object : nullptr;
+        return IsInRange(Index) && States.GetData()[Index] >> 1 == uint32(SerialNumber)
+                   ? Objects.GetData()[Index]
+                   : nullptr;
     }
-    // The same, and null for an object flagged as garbage.
+    // The same, and null for an object flagged as garbage: one comparison tests both.
     UObject* ResolveUnflagged(int32 Index, int32 SerialNumber) const
     {
-        const FItem* Item = Find(Index, SerialNumber);
-        return Item && !Item->bGarbage ? Item->Object : nullptr;
+        return IsInRange(Index) && States.GetData()[Index] == uint32(SerialNumber) << 1
+                   ? Objects.GetData()[Index]
+                   : nullptr;
     }
-    int32 GetSerialNumber(int32 Index) const { return Items[Index].SerialNumber; }
+    int32 GetSerialNumber(int32 Index) const { return int32(States[Index] >> 1); }
 
-    int32 GetNumSlots() const { return Items.Num(); }
+    int32 GetNumSlots() const { return Objects.Num(); }
     int32 GetNumLiveObjects() const { return NumLive; }
-    UObject* GetObjectAt(int32 Index) const { return Items[Index].Object; }
+    UObject* GetObjectAt(int32 Index) const { return Objects[Index]; }
 
 private:
-    const FItem* Find(int32 Index, int32 SerialNumber) const
-    {
-        // One unsigned test rules out negative indices too.
-        if (uint32(Index) >= uint32(Items.Num()))
-        {
-            return nullptr;
-        }
-        const FItem& Item = Items.GetData()[Index];
-        return Item.SerialNumber == SerialNumber ? &Item : nullptr;
-    }
+    // A slot's state: its serial number times two, plus this bit while its object is flagged.
+    static constexpr uint32 GarbageBit = 1;
+
+    // One unsigned test rules out negative indices too.
+    bool IsInRange(int32 Index) const { return uint32(Index) < uint32(Objects.Num()); }
 
     constexpr FUObjectArray() = default;
 
@@ -64,7 +60,8 @@ private:
     union FStorage;
     static FStorage Storage;
 
-    TArray<FItem> Items;
+    TArray<UObject*> Objects;
+    TArray<uint32> States;
     TArray<int32> FreeSlots;
     int32 NumLive = 0;
 };
