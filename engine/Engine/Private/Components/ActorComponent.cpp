@@ -12,9 +12,9 @@ IMPLEMENT_ENGINE_CLASS(UActorComponent, "/Script/Engine", "ActorComponent",
 
 UActorComponent::UActorComponent(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
 {
-    STATIC_ASSERT_ON_CACHE_LINE(UActorComponent, PrimaryComponentTick, 0)
-    STATIC_ASSERT_ON_CACHE_LINE(UActorComponent, bHasBegunPlay, 0)
-    STATIC_ASSERT_ON_CACHE_LINE(UActorComponent, OwnerPrivate, 0)
+    STATIC_ASSERT_ON_CACHE_LINE(UActorComponent, PrimaryComponentTick, 0);
+    STATIC_ASSERT_ON_CACHE_LINE(UActorComponent, bHasBegunPlay, 0);
+    STATIC_ASSERT_ON_CACHE_LINE(UActorComponent, OwnerPrivate, 0);
     for (UObject* Outer = GetOuter(); Outer; Outer = Outer->GetOuter())
     {
         if (AActor* Actor = Cast<AActor>(Outer))

@@ -28,16 +28,16 @@ template <typename T> T ByRule(EAttachmentRule Rule, const T& Kept, const T& Kep
 }
 } // namespace
 
-USceneComponent::USceneComponent(const FObjectInitializer& ObjectInitializer)
-    : Super(ObjectInitializer){STATIC_ASSERT_ON_CACHE_LINE(USceneComponent, RelativeRotation, 2)
-                                   STATIC_ASSERT_ON_CACHE_LINE(USceneComponent, RelativeLocation, 2)
-                                       STATIC_ASSERT_ON_CACHE_LINE(USceneComponent, AttachParent, 2)
-                                           STATIC_ASSERT_ON_CACHE_LINE(USceneComponent,
-                                                                       bComponentToWorldCurrent, 2)
-                                               STATIC_ASSERT_ON_CACHE_LINE(USceneComponent, bSimulatePhysics,
-                                                                           2)}
+USceneComponent::USceneComponent(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
+{
+    STATIC_ASSERT_ON_CACHE_LINE(USceneComponent, RelativeRotation, 2);
+    STATIC_ASSERT_ON_CACHE_LINE(USceneComponent, RelativeLocation, 2);
+    STATIC_ASSERT_ON_CACHE_LINE(USceneComponent, AttachParent, 2);
+    STATIC_ASSERT_ON_CACHE_LINE(USceneComponent, bComponentToWorldCurrent, 2);
+    STATIC_ASSERT_ON_CACHE_LINE(USceneComponent, bSimulatePhysics, 2);
+}
 
-      FTransform USceneComponent::GetRelativeTransform() const
+FTransform USceneComponent::GetRelativeTransform() const
 {
     return FTransform(RelativeRotation.Quaternion(), RelativeLocation, RelativeScale3D);
 }

@@ -8,7 +8,7 @@ IMPLEMENT_ENGINE_CLASS(UCharacterMovementComponent, "/Script/Engine", "Character
 UCharacterMovementComponent::UCharacterMovementComponent(const FObjectInitializer& ObjectInitializer)
     : Super(ObjectInitializer)
 {
-    STATIC_ASSERT_ON_CACHE_LINE(UCharacterMovementComponent, Velocity, 2)
-    STATIC_ASSERT_ON_CACHE_LINE(UCharacterMovementComponent, MaxWalkSpeed, 2)
-    STATIC_ASSERT_ON_CACHE_LINE(UCharacterMovementComponent, Acceleration, 2)
+    STATIC_ASSERT_ON_CACHE_LINE(UCharacterMovementComponent, Velocity, 2);
+    STATIC_ASSERT_ON_CACHE_LINE(UCharacterMovementComponent, MaxWalkSpeed, 2);
+    STATIC_ASSERT_ON_CACHE_LINE(UCharacterMovementComponent, Acceleration, 2);
 }
