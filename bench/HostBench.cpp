@@ -143,12 +143,5 @@ BENCHMARK_CAPTURE(BM_HostRun, Bones, EList::Bones)->Apply(Lengths);
 BENCHMARK_CAPTURE(BM_HostRun, Keys, EList::Keys)->Apply(Lengths);
 BENCHMARK_CAPTURE(BM_HostRun, Calls, EList::Calls)->Apply(Lengths);
 BENCHMARK_CAPTURE(BM_HostRun, Meshes, EList::Meshes)->Apply(Lengths);
-// Quadratic in the engine's attachment and instance-component lists for now, so shorter.
-BENCHMARK_CAPTURE(BM_HostRun, Attachments, EList::Attachments)
-    ->ArgName("entries")
-    ->Arg(1'000)
-    ->Arg(3'000)
-    ->Arg(10'000)
-    ->Arg(30'000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HostRun, Attachments, EList::Attachments)->Apply(Lengths);
 } // namespace
