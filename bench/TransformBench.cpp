@@ -3,14 +3,18 @@
 // input (latency). The reference pose of a 64-bone chain beside the same walk with
 // Eigen::Isometry3d products. And a reference skeleton's bones added and found by name.
 //
-// Timing: the figures are single nanoseconds on a shared machine, so each benchmark iteration is
-// one short sample (a few microseconds, well inside a scheduler time slice), timed on its own, and
-// per_call comes from the 1st percentile of the repetition's samples, after an untimed warm-up
-// (see RunTimedSamples). A sample that another process or an interrupt cut into is slower and so
+// Timing: the figures are single nanoseconds on a shared machine, so a benchmark iteration runs
+// many short samples (a few microseconds, well inside a scheduler time slice), each timed on its own,
+// and per_call comes from the 1st percentile of a side's samples, after an untimed warm-up (see
+// TimeSamplesByTurns). A sample that another process or an interrupt cut into is slower and so
 // never counts. Both sides run the same loop over inputs of the same size and layout, at the same
-// addresses modulo 4 KiB, all in the first-level cache. What this cannot remove: the machine's
-// speed also changes in steps lasting seconds (other work on the same physical core), and the two
-// sides of a comparison run one after the other, so a step between them still shows in a ratio.
+// addresses modulo 4 KiB, all in the first-level cache.
+//
+// The machine's speed also changes in steps lasting a second or more (other work on the same
+// physical core, outside this machine), so two sides timed one after the other can see two
+// speeds. The two entries of a comparison ("Ours" and "Eigen") therefore report the two sides of
+// one run in which their samples take turns (see RunPaired): their ratio is that of one stretch of
+// time, whatever the machine does between entries. Run alone, an entry makes that run itself.
 
 #include "AllocationCounter.h"
 #include "Components/SkeletalMeshComponent.h"
@@ -26,8 +30,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 #include <string>
@@ -228,41 +234,111 @@ double ClockCost()
     return Cost;
 }
 
-// Runs Sample once per benchmark iteration, timing each run, and reports a fast run per call (in
-// seconds): the 1st percentile of the runs, less the clock's cost. The very fastest runs are not
-// used: on this shared machine a fraction of a percent of them come out up to a quarter faster
-// than the rest, in bursts, so the minimum would depend on whether a burst fell in a benchmark.
-template <typename TSample>
-void RunTimedSamples(benchmark::State& State, const double CallsPerSample, TSample&& Sample)
+using FSample = std::function<void()>;
+
+// How long one benchmark iteration of a comparison times its samples: longer than the benchmark
+// library's minimum time for a repetition (half a second unless set), so that each repetition is
+// one call of the benchmark, and both entries of a comparison make their calls alike.
+constexpr double TurnsSeconds = 0.6;
+// A bound on the turns in that time, kept for up front so that timing allocates nothing.
+constexpr size_t MaxTurns = size_t(1) << 18;
+
+struct FTimedSamples
+{
+    // Per sample, per call, in seconds.
+    std::vector<double> PerCall;
+    double AllocationsPerCall = 0.0;
+};
+
+// Runs every one of Samples once a turn, each run timed on its own, the order alternating from
+// turn to turn, for TurnsSeconds; each sample's figure is a fast run per call: the 1st percentile
+// of its runs, less the clock's cost. The very fastest runs are not used: on this shared machine
+// a fraction of a percent of them come out up to a quarter faster than the rest, in bursts, so
+// the minimum would depend on whether a burst fell in a benchmark.
+FTimedSamples TimeSamplesByTurns(const double CallsPerSample, const std::vector<FSample>& Samples)
 {
     const double Cost = ClockCost();
-    // Untimed runs first, so that no repetition pays for a cold core, cache or predictor (the
-    // first benchmark of the process came out up to 1.7 times slower without them).
+    const size_t Num = Samples.size();
+    // Untimed runs first, so that no figure pays for a cold core, cache or predictor (the first
+    // benchmark of the process came out up to 1.7 times slower without them).
     const FClock::time_point WarmUpEnd = FClock::now() + std::chrono::milliseconds(20);
     while (FClock::now() < WarmUpEnd)
     {
-        Sample();
+        for (const FSample& Sample : Samples)
+        {
+            Sample();
+        }
     }
-    std::vector<double> Seconds;
-    Seconds.reserve(size_t(State.max_iterations));
+    std::vector<std::vector<double>> Seconds(Num);
+    for (std::vector<double>& Runs : Seconds)
+    {
+        Runs.reserve(MaxTurns);
+    }
     const FAllocationScope Allocations;
+    const FClock::time_point Deadline = FClock::now() + std::chrono::duration_cast<FClock::duration>(
+                                                            std::chrono::duration<double>(TurnsSeconds));
+    FClock::time_point End;
+    size_t Turn = 0;
+    do
+    {
+        for (size_t Step = 0; Step < Num; ++Step)
+        {
+            const size_t Which = (Turn + Step) % Num;
+            const FClock::time_point Start = FClock::now();
+            Samples[Which]();
+            End = FClock::now();
+            Seconds[Which].push_back(std::chrono::duration<double>(End - Start).count());
+        }
+        ++Turn;
+    } while (Turn < MaxTurns && End < Deadline);
+    FTimedSamples Timed;
+    Timed.AllocationsPerCall = double(Allocations.Count()) / (double(Turn * Num) * CallsPerSample);
+    for (std::vector<double>& Runs : Seconds)
+    {
+        const auto Percentile = Runs.begin() + std::ptrdiff_t(Runs.size() / 100);
+        std::nth_element(Runs.begin(), Percentile, Runs.end());
+        Timed.PerCall.push_back(std::max(*Percentile - Cost, 0.0) / CallsPerSample);
+    }
+    return Timed;
+}
+
+// What the two entries of a comparison have measured: per call of the benchmark, both sides of
+// the first entry's call to come that far, and how many calls each entry has made.
+struct FPairedRuns
+{
+    std::vector<std::array<double, 2>> PerCall;
+    size_t Calls[2] = {};
+};
+
+enum ESide : size_t
+{
+    Ours = 0,
+    Theirs = 1,
+};
+
+// The entry for Side of a comparison. Every call times both sides by turns; an entry's n-th call
+// reports its side of the pair's n-th run, which the entry that came first made. So the two
+// figures of a ratio come from one stretch of time, whatever the machine's speed did between the
+// entries. The later entry still times, so that its calls follow the same pattern.
+void RunPaired(benchmark::State& State, FPairedRuns& Runs, const ESide Side, const double CallsPerSample,
+               const FSample& OurSample, const FSample& TheirSample)
+{
+    FTimedSamples Timed;
     for (auto _ : State)
     {
-        const FClock::time_point Start = FClock::now();
-        Sample();
-        const FClock::time_point End = FClock::now();
-        Seconds.push_back(std::chrono::duration<double>(End - Start).count());
+        Timed = TimeSamplesByTurns(CallsPerSample, {OurSample, TheirSample});
     }
-    // Counted before the counters below allocate.
-    const double Allocated = double(Allocations.Count());
-    if (Seconds.empty())
+    if (Timed.PerCall.size() != 2)
     {
         return;
     }
-    const auto Percentile = Seconds.begin() + std::ptrdiff_t(Seconds.size() / 100);
-    std::nth_element(Seconds.begin(), Percentile, Seconds.end());
-    State.counters["per_call"] = std::max(*Percentile - Cost, 0.0) / CallsPerSample;
-    State.counters["allocs_per_call"] = Allocated / (double(State.iterations()) * CallsPerSample);
+    const size_t Call = Runs.Calls[Side]++;
+    if (Call == Runs.PerCall.size())
+    {
+        Runs.PerCall.push_back({Timed.PerCall[Ours], Timed.PerCall[Theirs]});
+    }
+    State.counters["per_call"] = Runs.PerCall[Call][Side];
+    State.counters["allocs_per_call"] = Timed.AllocationsPerCall;
 }
 
 // One side's inputs and results, at the same offsets from a 4 KiB boundary on both sides and in
@@ -353,45 +429,65 @@ template <typename TSide> typename TSide::FArrays& SideArrays(const bool bForCha
 }
 
 // Independent inputs: NumInputs calls a pass, none waiting for another.
-template <typename TOps, typename TSide> void BM_Independent(benchmark::State& State)
+template <typename TOps, typename TSide> FSample IndependentSample()
 {
     auto& Arrays = SideArrays<TSide>(false);
-    const auto& Transforms = Arrays.Transforms;
-    const auto& Operands = Arrays.template Operands<TOps>();
-    auto& Results = Arrays.template Results<TOps>();
-    RunTimedSamples(State, double(SamplePasses * NumInputs),
-                    [&]()
-                    {
-                        for (int32 Pass = 0; Pass < SamplePasses; ++Pass)
-                        {
-                            for (size_t I = 0; I < NumInputs; ++I)
-                            {
-                                Results[I] = TSide::template Call<TOps>(Transforms[I], Operands[I]);
-                            }
-                            benchmark::DoNotOptimize(&Results[0]);
-                            benchmark::ClobberMemory();
-                        }
-                    });
+    return [&Arrays]()
+    {
+        const auto& Transforms = Arrays.Transforms;
+        const auto& Operands = Arrays.template Operands<TOps>();
+        auto& Results = Arrays.template Results<TOps>();
+        for (int32 Pass = 0; Pass < SamplePasses; ++Pass)
+        {
+            for (size_t I = 0; I < NumInputs; ++I)
+            {
+                Results[I] = TSide::template Call<TOps>(Transforms[I], Operands[I]);
+            }
+            benchmark::DoNotOptimize(&Results[0]);
+            benchmark::ClobberMemory();
+        }
+    };
 }
 
 // A dependent chain: each result is the next call's operand.
-template <typename TOps, typename TSide> void BM_Chain(benchmark::State& State)
+template <typename TOps, typename TSide> FSample ChainSample()
 {
     const auto& Arrays = SideArrays<TSide>(true);
-    const auto& Transforms = Arrays.Transforms;
-    auto Value = Arrays.template Operands<TOps>()[0];
-    RunTimedSamples(State, double(SamplePasses * NumInputs),
-                    [&]()
-                    {
-                        for (int32 Pass = 0; Pass < SamplePasses; ++Pass)
-                        {
-                            for (size_t I = 0; I < NumInputs; ++I)
-                            {
-                                Value = TSide::template Call<TOps>(Transforms[I], Value);
-                            }
-                            benchmark::DoNotOptimize(Value);
-                        }
-                    });
+    return [&Arrays, Carried = Arrays.template Operands<TOps>()[0]]() mutable
+    {
+        // A local for the chain's value: the closure lives on the heap, where the compiler would
+        // have to store the value after every call, for all it knows of the inputs.
+        auto Value = Carried;
+        const auto& Transforms = Arrays.Transforms;
+        for (int32 Pass = 0; Pass < SamplePasses; ++Pass)
+        {
+            for (size_t I = 0; I < NumInputs; ++I)
+            {
+                Value = TSide::template Call<TOps>(Transforms[I], Value);
+            }
+            benchmark::DoNotOptimize(Value);
+        }
+        Carried = Value;
+    };
+}
+
+template <typename TOps> bool SidesAgree();
+
+template <typename TOps, bool bChain> void BM_Transform(benchmark::State& State, const ESide Side)
+{
+    static const bool bAgree = SidesAgree<TOps>();
+    if (!bAgree)
+    {
+        State.SkipWithError("the library and Eigen disagree");
+        return;
+    }
+    static FPairedRuns Runs;
+    const auto Sample = [](auto Side)
+    {
+        using TSide = decltype(Side);
+        return bChain ? ChainSample<TOps, TSide>() : IndependentSample<TOps, TSide>();
+    };
+    RunPaired(State, Runs, Side, double(SamplePasses * NumInputs), Sample(FOurSide{}), Sample(FEigenSide{}));
 }
 
 // Both sides must compute the same thing for the comparison to mean anything.
@@ -415,17 +511,6 @@ template <typename TOps> bool SidesAgree()
         }
     }
     return true;
-}
-
-template <typename TOps> void CheckedRun(benchmark::State& State, void (*Run)(benchmark::State&))
-{
-    static const bool bAgree = SidesAgree<TOps>();
-    if (!bAgree)
-    {
-        State.SkipWithError("the library and Eigen disagree");
-        return;
-    }
-    Run(State);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -484,8 +569,10 @@ Eigen::Isometry3d EigenRefPose(const FBoneChain& Chain, const int32 Bone)
     return Result;
 }
 
-void BM_RefPose64_Ours(benchmark::State& State)
+// The two sides of the reference-pose comparison; their entries share their paired runs.
+void RefPose64(benchmark::State& State, const ESide Side)
 {
+    static FPairedRuns Runs;
     const FBoneChain& Chain = BoneChain();
     const FTransform Check = Lib::GetComponentSpaceTransformRefPose(Chain.Component, Chain.Leaf);
     const Eigen::Isometry3d Expected = EigenRefPose(Chain, NumBones - 1);
@@ -495,15 +582,32 @@ void BM_RefPose64_Ours(benchmark::State& State)
         State.SkipWithError("the library and Eigen disagree on the reference pose");
         return;
     }
-    RunTimedSamples(State, double(WalksPerSample),
-                    [&]()
-                    {
-                        for (int32 Walk = 0; Walk < WalksPerSample; ++Walk)
-                        {
-                            benchmark::DoNotOptimize(
-                                Lib::GetComponentSpaceTransformRefPose(Chain.Component, Chain.Leaf));
-                        }
-                    });
+    RunPaired(
+        State, Runs, Side, double(WalksPerSample),
+        [&Chain]()
+        {
+            for (int32 Walk = 0; Walk < WalksPerSample; ++Walk)
+            {
+                benchmark::DoNotOptimize(Lib::GetComponentSpaceTransformRefPose(Chain.Component, Chain.Leaf));
+            }
+        },
+        [&Chain]()
+        {
+            for (int32 Walk = 0; Walk < WalksPerSample; ++Walk)
+            {
+                benchmark::DoNotOptimize(EigenRefPose(Chain, NumBones - 1));
+            }
+        });
+}
+
+void BM_RefPose64_Ours(benchmark::State& State)
+{
+    RefPose64(State, Ours);
+}
+
+void BM_RefPose64_EigenIsometry(benchmark::State& State)
+{
+    RefPose64(State, Theirs);
 }
 
 // The bone lookup by name alone, which the library's function does before its walk.
@@ -514,19 +618,6 @@ void BM_RefPose64_BoneLookup(benchmark::State& State)
     {
         benchmark::DoNotOptimize(Chain.Component->GetBoneIndex(Chain.Leaf));
     }
-}
-
-void BM_RefPose64_EigenIsometry(benchmark::State& State)
-{
-    const FBoneChain& Chain = BoneChain();
-    RunTimedSamples(State, double(WalksPerSample),
-                    [&]()
-                    {
-                        for (int32 Walk = 0; Walk < WalksPerSample; ++Walk)
-                        {
-                            benchmark::DoNotOptimize(EigenRefPose(Chain, NumBones - 1));
-                        }
-                    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -591,15 +682,16 @@ namespace
 {
 template <typename TOps> void RegisterTransformBenchmarks(const std::string& Name)
 {
-    const auto Register = [&Name](const char* Side, void (*Run)(benchmark::State&))
+    const auto Register = [&Name](const char* Entry, const bool bChain, const ESide Side)
     {
-        benchmark::RegisterBenchmark((Name + "/" + Side).c_str(),
-                                     [Run](benchmark::State& State) { CheckedRun<TOps>(State, Run); });
+        benchmark::RegisterBenchmark(
+            (Name + "/" + Entry).c_str(), [bChain, Side](benchmark::State& State)
+            { bChain ? BM_Transform<TOps, true>(State, Side) : BM_Transform<TOps, false>(State, Side); });
     };
-    Register("Ours", &BM_Independent<TOps, FOurSide>);
-    Register("Eigen", &BM_Independent<TOps, FEigenSide>);
-    Register("OursChain", &BM_Chain<TOps, FOurSide>);
-    Register("EigenChain", &BM_Chain<TOps, FEigenSide>);
+    Register("Ours", false, Ours);
+    Register("Eigen", false, Theirs);
+    Register("OursChain", true, Ours);
+    Register("EigenChain", true, Theirs);
 }
 
 const bool GTransformBenchmarksRegistered = []()
