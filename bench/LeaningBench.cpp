@@ -1,6 +1,8 @@
 // The cost of the lean per character and frame: a world of N leaning characters that move and
-// turn, one iteration one world frame (component ticks, then timers); beside it the floor, the
-// same lean arithmetic written inline over a plain array of structs, with no framework.
+// turn, each world frame the component ticks, then the timers; beside it the floor, the same lean
+// arithmetic written inline over a plain array of structs, with no framework. The world and the
+// floor of one size are timed together, in blocks of frames that take turns (PairedRuns.h); the
+// other crowd benchmarks time one world frame an iteration.
 
 #include "AllocationCounter.h"
 #include "Components/SceneComponent.h"
@@ -11,11 +13,13 @@
 #include "GameFramework/Controller.h"
 #include "LeaningComponentBase.h"
 #include "Math/MathUtility.h"
+#include "PairedRuns.h"
 #include "UObject/GarbageCollection.h"
 #include "UObject/UObjectGlobals.h"
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -419,25 +423,76 @@ void ReportPerCharacterFrame(benchmark::State& State, const int32 Num, const uin
 
 // ---------------------------------------------------------------------------------------------
 
-void BM_LeaningCrowdWorldFrame(benchmark::State& State)
+// How long one call of a crowd comparison runs its frames, and how long a side's block of frames
+// lasts before the other side's turn.
+constexpr double TurnsSeconds = 0.6;
+constexpr double BlockSeconds = 0.025;
+
+struct FCrowdTurns
 {
-    const int32 Num = int32(State.range(0));
-    FCrowdWorld& Crowd = CrowdOf(Num);
-    if (!Crowd.AllInitialized())
+    // Per side: seconds per character-frame, and allocations per character-frame.
+    std::array<double, 2> PerCharFrame{};
+    std::array<double, 2> AllocationsPerCharFrame{};
+};
+
+// The world's frames (ours) and the floor's (theirs) in blocks that take turns, the order
+// alternating, for TurnsSeconds. The first frame of a block is not timed: it warms the caches
+// again after the other side's block, so that each side is timed in the steady state it has when
+// its frames follow one another.
+template <typename TWorldFrame, typename TFloorFrame>
+FCrowdTurns TimeCrowdByTurns(const int32 Num, TWorldFrame&& WorldFrame, TFloorFrame&& FloorFrameOnce)
+{
+    using FClock = std::chrono::steady_clock;
+    const auto RunFrames = [&](const size_t Side, const int64_t Frames)
     {
-        State.SkipWithError("a component did not initialise");
-        return;
-    }
-    const FAllocationScope Allocations;
-    for (auto _ : State)
+        for (int64_t Frame = 0; Frame < Frames; ++Frame)
+        {
+            Side == Ours ? WorldFrame() : FloorFrameOnce();
+        }
+    };
+    // Frames a block: as many as took BlockSeconds in a first, untimed block.
+    std::array<int64_t, 2> BlockFrames{};
+    for (size_t Side = 0; Side < 2; ++Side)
     {
-        Crowd.Frame();
+        const FClock::time_point Start = FClock::now();
+        do
+        {
+            RunFrames(Side, 1);
+            ++BlockFrames[Side];
+        } while (std::chrono::duration<double>(FClock::now() - Start).count() < BlockSeconds);
     }
-    ReportPerCharacterFrame(State, Num, Allocations.Count());
-    State.counters["set_up_s"] = Crowd.SetUpSeconds;
+    std::array<double, 2> Seconds{};
+    std::array<double, 2> Frames{};
+    std::array<double, 2> Allocations{};
+    const FClock::time_point Deadline = FClock::now() + std::chrono::duration_cast<FClock::duration>(
+                                                            std::chrono::duration<double>(TurnsSeconds));
+    size_t Turn = 0;
+    do
+    {
+        for (size_t Step = 0; Step < 2; ++Step)
+        {
+            const size_t Side = (Turn + Step) % 2;
+            RunFrames(Side, 1);
+            const FAllocationScope BlockAllocations;
+            const FClock::time_point Start = FClock::now();
+            RunFrames(Side, BlockFrames[Side]);
+            Seconds[Side] += std::chrono::duration<double>(FClock::now() - Start).count();
+            Allocations[Side] += double(BlockAllocations.Count());
+            Frames[Side] += double(BlockFrames[Side]);
+        }
+        ++Turn;
+    } while (FClock::now() < Deadline);
+    FCrowdTurns Turns;
+    for (size_t Side = 0; Side < 2; ++Side)
+    {
+        Turns.PerCharFrame[Side] = Seconds[Side] / (Frames[Side] * double(Num));
+        Turns.AllocationsPerCharFrame[Side] = Allocations[Side] / (Frames[Side] * double(Num));
+    }
+    return Turns;
 }
 
-void BM_LeaningCrowdFloor(benchmark::State& State)
+// The world frame (ours) and the floor (theirs) of one crowd size, timed together (PairedRuns.h).
+void CrowdComparison(benchmark::State& State, const ESide Side)
 {
     static const bool bMatches = FloorMatchesComponent();
     if (!bMatches)
@@ -446,14 +501,40 @@ void BM_LeaningCrowdFloor(benchmark::State& State)
         return;
     }
     const int32 Num = int32(State.range(0));
-    std::vector<FFloorCharacter> Crowd = MakeFloorCrowd(Num);
-    const FAllocationScope Allocations;
+    FCrowdWorld& Crowd = CrowdOf(Num);
+    if (!Crowd.AllInitialized())
+    {
+        State.SkipWithError("a component did not initialise");
+        return;
+    }
+    static std::map<int32, FPairedRuns> RunsBySize;
+    std::vector<FFloorCharacter> Floor = MakeFloorCrowd(Num);
+    FCrowdTurns Turns;
     for (auto _ : State)
     {
-        FloorFrame(Crowd);
-        benchmark::ClobberMemory();
+        Turns = TimeCrowdByTurns(
+            Num, [&Crowd]() { Crowd.Frame(); },
+            [&Floor]()
+            {
+                FloorFrame(Floor);
+                benchmark::ClobberMemory();
+            });
     }
-    ReportPerCharacterFrame(State, Num, Allocations.Count());
+    // Seconds per character and frame (shown in ns).
+    State.counters["per_char_frame"] = RunsBySize[Num].Report(Side, Turns.PerCharFrame);
+    State.counters["allocs_per_char_frame"] = Turns.AllocationsPerCharFrame[Side];
+    State.counters["allocs_per_frame"] = Turns.AllocationsPerCharFrame[Side] * double(Num);
+}
+
+void BM_LeaningCrowdWorldFrame(benchmark::State& State)
+{
+    CrowdComparison(State, Ours);
+    State.counters["set_up_s"] = CrowdOf(int32(State.range(0))).SetUpSeconds;
+}
+
+void BM_LeaningCrowdFloor(benchmark::State& State)
+{
+    CrowdComparison(State, Theirs);
 }
 
 // What the world frame costs besides the lean: the same crowd and movement, the leaning

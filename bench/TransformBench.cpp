@@ -10,11 +10,8 @@
 // never counts. Both sides run the same loop over inputs of the same size and layout, at the same
 // addresses modulo 4 KiB, all in the first-level cache.
 //
-// The machine's speed also changes in steps lasting a second or more (other work on the same
-// physical core, outside this machine), so two sides timed one after the other can see two
-// speeds. The two entries of a comparison ("Ours" and "Eigen") therefore report the two sides of
-// one run in which their samples take turns (see RunPaired): their ratio is that of one stretch of
-// time, whatever the machine does between entries. Run alone, an entry makes that run itself.
+// The two entries of a comparison ("Ours" and "Eigen") report the two sides of one run in which
+// their samples take turns (PairedRuns.h), so that their ratio is that of one stretch of time.
 
 #include "AllocationCounter.h"
 #include "Components/SkeletalMeshComponent.h"
@@ -22,6 +19,7 @@
 #include "Engine/SkeletalMesh.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
+#include "PairedRuns.h"
 #include "TVKScratchBPFuncLib.h"
 #include "TVKScratchBPFuncLibTestAccess.h"
 #include "UObject/UObjectGlobals.h"
@@ -302,24 +300,7 @@ FTimedSamples TimeSamplesByTurns(const double CallsPerSample, const std::vector<
     return Timed;
 }
 
-// What the two entries of a comparison have measured: per call of the benchmark, both sides of
-// the first entry's call to come that far, and how many calls each entry has made.
-struct FPairedRuns
-{
-    std::vector<std::array<double, 2>> PerCall;
-    size_t Calls[2] = {};
-};
-
-enum ESide : size_t
-{
-    Ours = 0,
-    Theirs = 1,
-};
-
-// The entry for Side of a comparison. Every call times both sides by turns; an entry's n-th call
-// reports its side of the pair's n-th run, which the entry that came first made. So the two
-// figures of a ratio come from one stretch of time, whatever the machine's speed did between the
-// entries. The later entry still times, so that its calls follow the same pattern.
+// The entry for Side of a comparison: both sides timed by turns, reported as a pair.
 void RunPaired(benchmark::State& State, FPairedRuns& Runs, const ESide Side, const double CallsPerSample,
                const FSample& OurSample, const FSample& TheirSample)
 {
@@ -332,12 +313,7 @@ void RunPaired(benchmark::State& State, FPairedRuns& Runs, const ESide Side, con
     {
         return;
     }
-    const size_t Call = Runs.Calls[Side]++;
-    if (Call == Runs.PerCall.size())
-    {
-        Runs.PerCall.push_back({Timed.PerCall[Ours], Timed.PerCall[Theirs]});
-    }
-    State.counters["per_call"] = Runs.PerCall[Call][Side];
+    State.counters["per_call"] = Runs.Report(Side, {Timed.PerCall[Ours], Timed.PerCall[Theirs]});
     State.counters["allocs_per_call"] = Timed.AllocationsPerCall;
 }
 
