@@ -238,7 +238,7 @@ using FSample = std::function<void()>;
 // library's minimum time for a repetition (half a second unless set), so that each repetition is
 // one call of the benchmark, and both entries of a comparison make their calls alike.
 constexpr double TurnsSeconds = 0.6;
-// A bound on the turns in that time, kept for up front so that timing allocates nothing.
+// A bound on the turns in that time, reserved up front so that timing allocates nothing.
 constexpr size_t MaxTurns = size_t(1) << 18;
 
 struct FTimedSamples
