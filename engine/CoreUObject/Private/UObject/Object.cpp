@@ -1,5 +1,6 @@
 #include "UObject/Object.h"
 
+#include "Fatal.h"
 #include "ObjectAllocator.h"
 #include "ObjectsByOuter.h"
 
@@ -10,8 +11,6 @@
 #include "UObject/UObjectGlobals.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -35,12 +34,6 @@ struct FObjectArrayShutdown
     FUObjectArray* Array;
     ~FObjectArrayShutdown();
 };
-
-[[noreturn]] void Fatal(const char* Message)
-{
-    std::fprintf(stderr, "fatal: %s\n", Message);
-    std::abort();
-}
 } // namespace
 
 // Constructs objects: allocates zeroed memory, keeps the initializer current while the class's
@@ -51,10 +44,6 @@ struct FObjectConstruction
                               UClass* ObjectClass, UClass::ClassConstructorType Constructor, size_t Size,
                               size_t Alignment)
     {
-        if (Alignment > FObjectAllocator::MaxAlignment)
-        {
-            Fatal("an object class asks for more alignment than the engine gives");
-        }
         // One pool a constructor and size: the objects of a class lie together.
         void* Memory =
             FObjectAllocator::Get().Allocate(reinterpret_cast<const void*>(Constructor), Size, Alignment);

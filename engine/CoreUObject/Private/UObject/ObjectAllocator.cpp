@@ -1,11 +1,11 @@
 #include "ObjectAllocator.h"
 
+#include "Fatal.h"
+
 #include "Misc/AddressSanitizer.h"
 
 #include <algorithm>
 #include <bit>
-#include <cstdio>
-#include <cstdlib>
 #include <new>
 
 namespace
@@ -20,12 +20,6 @@ constexpr size_t RedZoneBytes = 64;
 #else
 constexpr size_t RedZoneBytes = 0;
 #endif
-
-[[noreturn]] void Fatal(const char* Message)
-{
-    std::fprintf(stderr, "fatal: %s\n", Message);
-    std::abort();
-}
 
 size_t RoundUp(const size_t Value, const size_t Multiple)
 {
